@@ -1,0 +1,16 @@
+#pragma once
+
+class frmWiku;
+
+// The start-up sequence: data folder, file checks, database check and notes tables, language
+// (asking for it when none is stored), text catalogue, then the main window.
+namespace modMain {
+
+// Returns false when the program must end (a required file is missing or the database cannot
+// be opened; the user has been told). Runs again from the language chooser's OK.
+bool subStartup();
+
+// The main window start-up opened, or nullptr.
+frmWiku* mainWindow();
+
+}  // namespace modMain

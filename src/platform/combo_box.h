@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QComboBox>
+#include <QStringList>
+
+class QStringListModel;
+
+// The editable sorted drop-down list: sorted without regard to case, filled in bulk, with a
+// Locked state and a DropDown notice raised before the list opens.
+namespace platform {
+
+class ComboBox : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit ComboBox(QWidget* parent = nullptr);
+
+  // Replaces all entries with NAMES, sorted once (case-insensitive, locale-aware). The text
+  // is cleared.
+  void fillSorted(QStringList names);
+  // Inserts NAME at its sorted place and returns that index (the list's NewIndex).
+  int addSorted(const QString& name);
+  // Removes every entry and clears the text.
+  void clearAll();
+  // The entry at INDEX; the empty text for an index out of range (as one past the last).
+  QString entry(int index) const;
+  // Sets the selected index and shows that entry's text; does not raise Click.
+  void setListIndex(int index);
+  int listIndex() const;
+
+  // Locked: no typing, no change of the selection by keys, wheel or mouse; focus, key events
+  // and opening the drop-down still work. Code can still set the text and the index.
+  void setLocked(bool locked);
+  bool isLocked() const;
+
+  // Whether the drop-down part is open (CB_GETDROPPEDSTATE stand-in).
+  bool isDroppedDown() const;
+  // Height in pixels of the whole list when dropped down (edit part and drop-down part).
+  void setDroppedHeightPixels(int pixels);
+
+  void showPopup() override;
+  void hidePopup() override;
+
+ signals:
+  // Raised before the drop-down opens, so handlers run while the shown record is on screen.
+  void dropDown();
+  // The user picked an entry in the open list (the toolkit's Click).
+  void picked(int index);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QStringListModel* m_model;
+  bool m_locked = false;
+  int m_droppedHeight = 0;
+};
+
+// Case-insensitive, locale-aware order of list entries (empty text first).
+bool listOrderLess(const QString& a, const QString& b);
+
+}  // namespace platform

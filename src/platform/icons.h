@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The program's icon resources, drawn for this project: 101 program emblem, 102 question,
+// 103 error, 104 information, 105 notes.
+namespace platform {
+
+bool hasIcon(int resource);
+QIcon icon(int resource);
+// The picture at its natural size (32 x 32 pixels); a null pixmap for an unknown number.
+QPixmap iconPixmap(int resource);
+
+}  // namespace platform

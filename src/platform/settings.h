@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The per-user settings store (read only): INI format under the user's configuration folder,
+// addressed by application name, section and key.
+namespace platform {
+
+QString userSetting(const QString& application, const QString& section, const QString& key,
+                    const QString& defaultValue);
+
+// The installation settings, wiKu.ini beside the program.
+struct InstallationSettings {
+  QString makerMail;   // [Maker] Mail
+  QString notice;      // [Maker] Notice
+  QString credit;      // [Maker] Credit
+  QString printer;     // [Output] Printer: empty = default printer, a printer name, or pdf:PATH
+};
+InstallationSettings installationSettings();
+
+// The database password: WIKU_PASSWORD from the environment, else [Database] Password of
+// wiKu.ini when only its owner may read the file (otherwise it is not used and standard error
+// says why), else empty. Never logged or shown.
+QString databasePassword();
+
+}  // namespace platform
