@@ -16,3 +16,8 @@ QString programFolder();
 int resetFileAttributes(const QString& file);
 
 }  // namespace platform
+
+namespace platform {
+// Tests place the program in a folder of their own; an empty text restores the real one.
+void setProgramFolder(const QString& folder);
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+// A temporary program folder for tests: a fresh wiKu.mdb (made by the store's own creation),
+// an empty output.txt, and direct SQL on the file for fixtures and for checking what the
+// program wrote. Points the program's data folder and store password at it.
+namespace testsupport {
+
+class ProgramFolder {
+ public:
+  // LANGUAGE "" leaves the language unset; PASSWORD "" makes a plain file.
+  explicit ProgramFolder(const QString& language = "uk", const QString& password = {});
+  ~ProgramFolder();
+
+  QString path() const;
+  QString database() const;
+
+  // Runs a statement on the file directly (its own connection, closed again at once).
+  void exec(const QString& sql, const QVariantList& params = {}) const;
+  QList<QVariantList> rows(const QString& sql, const QVariantList& params = {}) const;
+  QVariant value(const QString& sql, const QVariantList& params = {}) const;
+
+  // BOOK is the table prefix ("clientes" or "fornecedores"). FIELDS fill ref1.. / ref10..
+  // in order; missing ones stay Null.
+  void addReference(const QString& book, const QString& name,
+                    const QStringList& fields = {}) const;
+  void addContact(const QString& book, const QString& ref, const QString& com,
+                  const QStringList& fields = {}) const;
+  void setSettings(int left, int top, const QString& source) const;
+
+ private:
+  QTemporaryDir m_dir;
+  QString m_password;
+};
+
+}  // namespace testsupport
