@@ -1,7 +1,19 @@
 #pragma once
 
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+
+#include "platform/combo_box.h"
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+namespace store {
+struct Statement;
+}
 
 // The main window: the reference and contact lists, the fourteen fields and the date label
 // that opens the menu. Constructing it runs its Load (opens the database, lays it out, fills
@@ -19,4 +31,83 @@ class frmWiku : public QWidget {
 
   // The input guard: fields editable only while the lists name existing entries.
   void subComboProtection();
+
+  // The controls, by the names the handlers use.
+  platform::ComboBox* Combo1 = nullptr;  // references
+  platform::ComboBox* Combo2 = nullptr;  // contacts of the reference in Combo1
+  QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr,
+            *Text5 = nullptr, *Text6 = nullptr, *Text7 = nullptr, *Text8 = nullptr,
+            *Text9 = nullptr, *Text10 = nullptr, *Text11 = nullptr, *Text12 = nullptr,
+            *Text13 = nullptr, *Text14 = nullptr;
+  QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,
+         *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr,
+         *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr,
+         *Label13 = nullptr, *Label14 = nullptr, *Label15 = nullptr, *Label16 = nullptr,
+         *Label17 = nullptr;
+  QTimer* Timer1 = nullptr;  // polls Combo1's drop-down while it has the focus
+  QTimer* Timer2 = nullptr;  // the same for Combo2
+
+  // Window-level state shared by the window's handlers (and read by the menu's book switch,
+  // which relies on blnDirty being clear once the menu has opened).
+  qint32 intItem = 0;        // list index and loop counter; no meaning between events
+  bool blnDirty = false;     // a field changed since the last write-back
+  bool varDropped1 = false;  // Combo1's drop-down as last polled: true = open
+  bool blnDropped2 = false;  // Combo2's drop-down as last polled
+  bool blnListKeys = false;  // the key being released went down while a list had the focus
+
+  // Lists and record display.
+  void subFillReferences();
+  void subFillContacts();
+  void Combo1_Click();
+  void Combo2_Click();
+
+  // Drop-down handling: unlocks the list and writes pending edits back first.
+  void Combo1_DropDown();
+  void Combo2_DropDown();
+
+  // intMainLeft / intMainTop from the per-user settings, the window's place as default.
+  void subReadFormPosition();
+  // Writes back, stores the window's place and the book, closes the database. Runs once.
+  void Unload();
+
+  // Text1..Text9 (reference data) and Text10..Text14 (contact data), in column order.
+  QList<QLineEdit*> referenceFields() const;
+  QList<QLineEdit*> contactFields() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Load, split by what it prepares.
+  void Load();
+  void readStoredPlace();
+  void createControls();
+  void layOutWindow();
+  void layOutLabels();
+  void layOutFields();
+  void layOutLists();
+  void connectHandlers();
+
+  // One list filler, one record reader and one row writer serve both lists.
+  void fillList(platform::ComboBox* list, const store::Statement& statement,
+                const QString& column);
+  void showRow(const store::Statement& statement, const QStringList& columns,
+               const QList<QLineEdit*>& fields);
+  // Writes the shown record back when blnDirty is set; tells the user when the store refused
+  // the write, keeping blnDirty so the next write-back tries again. False when refused.
+  bool writeBack();
+
+  // The lock cycle of a list, the same for both lists.
+  void listGotFocus(platform::ComboBox* list, QTimer* timer);
+  void listLostFocus(platform::ComboBox* list, QTimer* timer);
+  void listTick(platform::ComboBox* list, bool& polledState, void (frmWiku::*click)());
+
+  // Pointer feedback and links.
+  void Label1_MouseMove();
+  void Label1_DblClick();
+  void openLink(const QString& scheme, const QString& address);
+
+  bool m_unloaded = false;
 };
