@@ -27,6 +27,10 @@ inline constexpr int kVersionExtraWidth = 1700;
 void showMessage(const QString& kind, const QString& text, int textWidth, int textHeight,
                  int extraWidth, int mainWidth, int mainHeight);
 
+// Steps of the calling protocol without the showing: sets every shared parameter as above.
+void setMessageParameters(const QString& kind, const QString& text, int textWidth,
+                          int textHeight, int extraWidth, int mainWidth, int mainHeight);
+
 }  // namespace modMsgBox
 
 class frmMsgBox : public QDialog {

@@ -1,0 +1,11 @@
+#include <QApplication>
+
+#include "app/startup.h"
+
+// The program takes no arguments; it lives in its windows once the start-up has opened them.
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("wiKu"));
+  if (!modMain::subStartup()) return 1;
+  return app.exec();
+}

@@ -1,0 +1,126 @@
+#include "app/startup.h"
+
+#include <QPointer>
+
+#include "app/catalogue.h"
+#include "app/modMain.h"
+#include "platform/settings.h"
+#include "platform/system.h"
+#include "platform/system_message.h"
+#include "store/errors.h"
+#include "store/statements.h"
+#include "store/store_state.h"
+#include "windows/common/frmLanguage.h"
+#include "windows/main/frmWiku.h"
+#include "windows/menu/frmWmenu.h"
+
+namespace modMain {
+
+namespace {
+
+const QString kProduct = QStringLiteral("wiKu");
+
+// Null once the user has closed it.
+QPointer<frmWiku> s_mainWindow;
+
+void fixDataPath() {
+  const QString folder = platform::programFolder();
+  // The root is the one folder reported with a trailing separator; without it, every file
+  // is named strDataPath + "/" + its name.
+  strDataPath = folder == QLatin1String("/") ? QString() : folder;
+}
+
+bool requiredFilesExist() {
+  return platform::resetFileAttributes(databaseFile()) != store::errFileNotFound &&
+         platform::resetFileAttributes(outputFile()) != store::errFileNotFound;
+}
+
+// Opens the database, checks that it is a wiKu database and creates the notes tables when
+// the customer one is missing. Returns an empty text, or why the file cannot be used; then
+// nothing has been written to it. The database stays open for reading the language.
+QString prepareDatabase() {
+  int error = store::defaultWorkspace().OpenDatabase(
+      databaseFile(), false, false, store::connectString(store::strPassword), store::dbMain);
+  if (error) return QString::fromUtf8(store::describe(error));
+
+  // Checked before anything is created, so that a file of another kind stays as it was.
+  if (!store::dbMain.hasTable(QStringLiteral("abcSystem")))
+    return QStringLiteral("it is not a wiKu database (it has no abcSystem table)");
+
+  error = store::openMain(store::memoProbe());
+  store::rsMain.Close();
+  if (error == store::errTableNotFound) {
+    for (const QString& statement : store::memoTableCreation())
+      store::dbMain.Execute(statement);  // one that fails is skipped
+  } else if (error) {
+    return QString::fromUtf8(store::describe(error));
+  }
+  return {};
+}
+
+void readLanguage() {
+  store::openMain(store::settings(QStringLiteral("wiKuLanguage")));
+  QString code;
+  if (store::rsMain.text(QStringLiteral("wiKuLanguage"), code) == store::errNone)
+    strLanguage = code;  // Null leaves it as it was
+  store::rsMain.Close();
+}
+
+bool isKnownLanguage(const QString& code) {
+  return code == QLatin1String("pt") || code == QLatin1String("uk") ||
+         code == QLatin1String("es");
+}
+
+void openMainWindow() {
+  // The chooser's nested run may have opened it already; then nothing changes.
+  if (s_mainWindow) return;
+  frmWiku::setMenuOpener([](frmWiku& main) {
+    frmWmenu menu(main);
+    menu.exec();
+  });
+  auto* window = new frmWiku;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  s_mainWindow = window;
+  window->show();
+}
+
+}  // namespace
+
+bool subStartup() {
+  store::strPassword = platform::databasePassword();
+  fixDataPath();
+
+  if (!requiredFilesExist()) {
+    platform::systemMessage(kProduct,
+                            QStringLiteral("This is one application\r\n critical error warning.\r\n"),
+                            platform::MessageIcon::Critical);
+    return false;
+  }
+
+  // A database that cannot be opened would bring the language chooser back after every OK:
+  // say which file and why, and end.
+  if (const QString reason = prepareDatabase(); !reason.isEmpty()) {
+    store::dbMain.Close();
+    platform::systemMessage(
+        kProduct,
+        QStringLiteral("The database %1 could not be opened:\r\n%2.\r\n").arg(databaseFile(), reason),
+        platform::MessageIcon::Critical);
+    return false;
+  }
+  readLanguage();
+  store::dbMain.Close();
+
+  if (!isKnownLanguage(strLanguage)) {
+    frmLanguage chooser(&subStartup);
+    chooser.exec();
+    if (!chooser.programGoesOn()) return false;
+  }
+
+  catalogue::fillCatalogue(strLanguage, platform::installationSettings().makerMail);
+  openMainWindow();
+  return true;
+}
+
+frmWiku* mainWindow() { return s_mainWindow; }
+
+}  // namespace modMain
