@@ -11,7 +11,8 @@ enum class MessageIcon { Critical, Information };
 
 void systemMessage(const QString& caption, const QString& text, MessageIcon icon);
 
-// While recording, messages are kept here instead of being shown (tests).
+// While recording, messages are kept here instead of being shown (tests), each as the
+// caption, "|" and the text; turning recording on clears what was kept.
 void recordSystemMessages(bool on);
 QStringList recordedSystemMessages();
 

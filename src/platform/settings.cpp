@@ -1,0 +1,76 @@
+#include "platform/settings.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSettings>
+#include <QTextStream>
+#include <cstdio>
+
+#include "platform/system.h"
+
+namespace platform {
+namespace {
+
+using IniValues = QHash<QString, QString>;  // "Section/Key" -> value
+
+QString installationFile() { return programFolder() + QStringLiteral("/wiKu.ini"); }
+
+// A plain reader for the installation file: "key=value" lines under "[Section]" heads,
+// ";" or "#" comments, values taken whole (QSettings would split them at commas), a value
+// in double quotes without its quotes.
+IniValues readIni(const QString& path) {
+  IniValues values;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return values;
+  QTextStream in(&file);
+  QString section;
+  while (!in.atEnd()) {
+    const QString line = in.readLine().trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+      continue;
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+      section = line.mid(1, line.size() - 2).trimmed();
+      continue;
+    }
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals <= 0) continue;
+    QString value = line.mid(equals + 1).trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+      value = value.mid(1, value.size() - 2);
+    values.insert(section + QLatin1Char('/') + line.left(equals).trimmed(), value);
+  }
+  return values;
+}
+
+}  // namespace
+
+QString userSetting(const QString& application, const QString& section, const QString& key,
+                    const QString& defaultValue) {
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, application);
+  settings.beginGroup(section);
+  return settings.value(key, defaultValue).toString();
+}
+
+InstallationSettings installationSettings() {
+  const IniValues ini = readIni(installationFile());
+  return {ini.value(QStringLiteral("Maker/Mail")), ini.value(QStringLiteral("Maker/Notice")),
+          ini.value(QStringLiteral("Maker/Credit")), ini.value(QStringLiteral("Output/Printer"))};
+}
+
+QString databasePassword() {
+  // Set but empty says "no password" on purpose and wins over the file as well.
+  if (qEnvironmentVariableIsSet("WIKU_PASSWORD")) return qEnvironmentVariable("WIKU_PASSWORD");
+  const QString path = installationFile();
+  const QString password = readIni(path).value(QStringLiteral("Database/Password"));
+  if (password.isEmpty()) return {};
+  if (QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther)) {
+    std::fprintf(stderr,
+                 "wiKu: the database password in %s is not used because other users may "
+                 "read that file (chmod 600 it, or set WIKU_PASSWORD)\n",
+                 qPrintable(path));
+    return {};
+  }
+  return password;
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include "platform/system.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace platform {
+namespace {
+
+constexpr int kFileNotFound = 53;
+constexpr int kPathFileAccessError = 75;
+
+QString& programFolderOverride() {
+  static QString folder;
+  return folder;
+}
+
+}  // namespace
+
+void beep() { QApplication::beep(); }
+
+QString todayText() {
+  const QDate today = QDate::currentDate();
+  // Some locales abbreviate with a point ("dez."), which would double the separator.
+  QString month = QLocale::system().monthName(today.month(), QLocale::ShortFormat);
+  month.remove(QLatin1Char('.'));
+  return QStringLiteral("%1.%2.%3")
+      .arg(today.day(), 2, 10, QLatin1Char('0'))
+      .arg(month)
+      .arg(today.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString programFolder() {
+  const QString& folder = programFolderOverride();
+  return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+}
+
+void setProgramFolder(const QString& folder) { programFolderOverride() = folder; }
+
+int resetFileAttributes(const QString& file) {
+  if (!QFileInfo::exists(file)) return kFileNotFound;
+  const QFile::Permissions permissions = QFile::permissions(file);
+  if (!QFile::setPermissions(file, permissions | QFile::ReadOwner | QFile::WriteOwner))
+    return kPathFileAccessError;
+  return 0;
+}
+
+}  // namespace platform
