@@ -30,11 +30,45 @@ const QCollator& listCollator() {
 bool usesCaseFolding() { return listCollator().locale().language() == QLocale::C; }
 
 int compareEntries(const QString& a, const QString& b) {
-  const int order = usesCaseFolding() ? a.compare(b, Qt::CaseInsensitive)
+  const int order = usesCaseFolding() ? a.toCaseFolded().compare(b.toCaseFolded())
                                        : listCollator().compare(a, b);
   // Entries equal but for case keep a fixed order, so that sorting in bulk and inserting
   // one by one agree.
   return order != 0 ? order : a.compare(b);
+}
+
+// NAMES in the order of their KEYS (compared as listOrderLess compares the names).
+template <typename KeyOf>
+QStringList sortedByKeys(const QStringList& names, KeyOf keyOf) {
+  using Key = decltype(keyOf(QString()));
+  struct Keyed {
+    Key key;
+    qsizetype index;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(names.size());
+  for (qsizetype i = 0; i < names.size(); ++i) keyed.push_back({keyOf(names[i]), i});
+  std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
+    const int order = a.key.compare(b.key);
+    return order != 0 ? order < 0 : names[a.index].compare(names[b.index]) < 0;
+  });
+  QStringList sorted;
+  sorted.reserve(names.size());
+  for (const Keyed& k : keyed) sorted.append(names[k.index]);
+  return sorted;
+}
+
+bool editsText(const QKeyEvent* event) {
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      return true;
+    default:
+      return !event->text().isEmpty() && event->text().at(0).isPrint();
+  }
 }
 
 }  // namespace
@@ -50,30 +84,16 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent), m_model(new QStringList
   // their lists themselves.
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
+  view()->installEventFilter(this);
   connect(this, &QComboBox::activated, this, &ComboBox::picked);
 }
 
 void ComboBox::fillSorted(QStringList names) {
-  if (usesCaseFolding()) {
-    std::sort(names.begin(), names.end(), listOrderLess);
-  } else {
-    // Sort keys: one collation per entry instead of one per comparison.
-    struct Keyed {
-      QCollatorSortKey key;
-      int index;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(names.size());
-    for (int i = 0; i < names.size(); ++i) keyed.push_back({listCollator().sortKey(names[i]), i});
-    std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
-      const int order = a.key.compare(b.key);
-      return order != 0 ? order < 0 : names[a.index].compare(names[b.index]) < 0;
-    });
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (const Keyed& k : keyed) sorted.append(names[k.index]);
-    names = std::move(sorted);
-  }
+  // One sort key per entry instead of a collation per comparison.
+  if (usesCaseFolding())
+    names = sortedByKeys(names, [](const QString& name) { return name.toCaseFolded(); });
+  else
+    names = sortedByKeys(names, [](const QString& name) { return listCollator().sortKey(name); });
   m_model->setStringList(names);
   setCurrentIndex(-1);
   setEditText(QString());
@@ -185,6 +205,15 @@ void ComboBox::mousePressEvent(QMouseEvent* event) {
     }
   }
   QComboBox::mousePressEvent(event);
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view() && event->type() == QEvent::KeyPress &&
+      editsText(static_cast<QKeyEvent*>(event))) {
+    keyPressEvent(static_cast<QKeyEvent*>(event));  // hands it on to the line edit
+    return true;
+  }
+  return QComboBox::eventFilter(watched, event);
 }
 
 }  // namespace platform

@@ -51,6 +51,8 @@ class ComboBox : public QComboBox {
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // While the drop-down is open its list has the keyboard; typing still edits the text.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QStringListModel* m_model;

@@ -298,8 +298,12 @@ class TestPlatform : public QObject {
     // With the drop-down open its list has the keys; the handlers still hear them.
     combo->showPopup();
     QTRY_VERIFY(combo->isDroppedDown());
+    record.down.clear();
+    QTest::keyClicks(combo->view(), "rs");
+    QTest::keyClick(combo->view(), Qt::Key_Backspace);
+    QCOMPARE(combo->currentText(), "aqr");
     QTest::keyClick(combo->view(), Qt::Key_Insert, Qt::ControlModifier);
-    QCOMPARE(record.down.last(), 45);
+    QCOMPARE(record.down, (QList<int>{82, 83, 8, 17, 45}));
     QCOMPARE(record.downShift.last(), 2);
   }
 
