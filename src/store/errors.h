@@ -6,6 +6,7 @@ namespace store {
 
 enum Error : int {
   errNone = 0,
+  errInvalidUseOfNull = 94,      // a field read as text has no value (Null)
   errFileNotFound = 53,          // the database file (or another required file) is missing
   errNoCurrentRecord = 3021,     // Edit, Delete or a field access without a current row
   errUpdateWithoutEdit = 3020,   // Update or a field write without Edit or AddNew
@@ -15,6 +16,7 @@ enum Error : int {
   errDiskIo = 3043,
   errNotADatabase = 3343,        // not a database, or the password does not fit it
   errCorrupt = 3049,
+  errTableExists = 3010,         // a table to be created exists already
   errTableNotFound = 3078,
   errLocked = 3260,              // another program holds the file longer than the busy timeout
   errNoSuchColumn = 3265,

@@ -1,0 +1,84 @@
+#include "store/connection.h"
+
+#include <QFile>
+
+#include "store/errors.h"
+#include "store/recordset_impl.h"
+
+namespace store {
+
+Database::Impl::~Impl() { close(); }
+
+void Database::Impl::close() {
+  // Statements must be finalized before the connection can close.
+  while (!recordsets.empty()) recordsets.back()->release();
+  if (db) sqlite3_close(db);
+  db = nullptr;
+}
+
+int openConnection(const QString& path, int flags, const QString& password, sqlite3*& db) {
+  db = nullptr;
+  const QByteArray file = QFile::encodeName(path);
+  int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+  if (rc == SQLITE_OK && !password.isEmpty()) {
+    const QByteArray key = password.toUtf8();
+    rc = sqlite3_key(db, key.constData(), int(key.size()));
+  }
+  if (rc != SQLITE_OK) {
+    const int error = errorFromSqlite(db, rc);
+    sqlite3_close(db);
+    db = nullptr;
+    return error;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  registerTextFunctions(db);
+  return errNone;
+}
+
+int errorFromSqlite(sqlite3* db, int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return errNone;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return errLocked;
+    case SQLITE_READONLY:
+      return errDatabaseReadOnly;
+    case SQLITE_FULL:
+      return errDiskFull;
+    case SQLITE_IOERR:
+      return errDiskIo;
+    case SQLITE_NOTADB:
+      return errNotADatabase;
+    case SQLITE_CORRUPT:
+      return errCorrupt;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return errFileNotOpenable;
+    case SQLITE_ERROR: {
+      // Plain errors carry their cause only in the message text.
+      const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+      if (message.startsWith(QLatin1String("no such table"))) return errTableNotFound;
+      if (message.startsWith(QLatin1String("no such column"))) return errNoSuchColumn;
+      if (message.contains(QLatin1String("already exists"))) return errTableExists;
+      return errStatement;
+    }
+    default:
+      return errStatement;
+  }
+}
+
+int executeStatement(sqlite3* db, const QString& text, const QVariantList& params) {
+  SqlStatement statement;
+  int rc = statement.prepare(db, text, params);
+  if (rc == SQLITE_OK) {
+    do rc = statement.step();
+    while (rc == SQLITE_ROW);
+  }
+  return rc == SQLITE_DONE ? errNone : errorFromSqlite(db, rc);
+}
+
+}  // namespace store
