@@ -28,14 +28,17 @@ class KeyHandlerFilter : public QObject {
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
     int code = windowsKeyCode(key);
     const int shift = shiftState(key);
+    // The handlers run from copies: a handler may close and destroy the window, and this
+    // filter with it.
     if (event->type() == QEvent::KeyRelease) {
       // A held key repeats its key-down only, as the handlers expect.
-      if (m_keyUp && !key->isAutoRepeat()) m_keyUp(code, shift);
+      if (const KeyHandler keyUp = m_keyUp; keyUp && !key->isAutoRepeat()) keyUp(code, shift);
       return false;
     }
-    if (!m_keyDown) return false;
+    const KeyHandler keyDown = m_keyDown;
+    if (!keyDown) return false;
     const int original = code;
-    m_keyDown(code, shift);
+    keyDown(code, shift);
     if (code == original) return false;
     // Withheld: the control's only action on a printable key or Backspace is editing the
     // text, which still happens; every other action (Enter, arrows, Delete ...) is dropped.
