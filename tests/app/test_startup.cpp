@@ -1,0 +1,258 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <sqlcipher/sqlite3.h>
+
+#include "app/catalogue.h"
+#include "app/modMain.h"
+#include "app/startup.h"
+#include "common/modal_watch.h"
+#include "platform/system.h"
+#include "platform/system_message.h"
+#include "support/program_folder.h"
+#include "windows/common/frmLanguage.h"
+#include "windows/main/frmWiku.h"
+
+namespace {
+
+const QString kCriticalMessage =
+    QStringLiteral("wiKu|This is one application\r\n critical error warning.\r\n");
+
+void closeMainWindow() {
+  if (frmWiku* window = modMain::mainWindow()) {
+    window->close();
+    delete window;
+  }
+}
+
+// A program folder for one start; the main window the start opened is closed before the
+// folder goes away.
+struct Start {
+  explicit Start(const QString& language = QStringLiteral("uk"), const QString& password = {})
+      : folder(language, password) {}
+  ~Start() { closeMainWindow(); }
+  testsupport::ProgramFolder folder;
+};
+
+bool hasTable(const testsupport::ProgramFolder& folder, const QString& table) {
+  return folder.value("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
+                      {table})
+             .toInt() == 1;
+}
+
+QByteArray bytesOf(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Another program holding the file under an exclusive lock while it lives.
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(const QString& file) {
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    m_locked = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~ExclusiveLock() {
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(m_db);
+  }
+  bool locked() const { return m_locked; }
+
+ private:
+  sqlite3* m_db = nullptr;
+  bool m_locked = false;
+};
+
+}  // namespace
+
+class TestStartup : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    qputenv("WIKU_PASSWORD", "");
+    platform::recordSystemMessages(true);  // and forgets earlier ones
+    modMain::strLanguage.clear();
+  }
+
+  void dataFolderRule() {
+    Start start;
+    QVERIFY(modMain::subStartup());
+    QCOMPARE(modMain::strDataPath, start.folder.path());
+    QCOMPARE(modMain::databaseFile(), start.folder.path() + "/wiKu.mdb");
+    closeMainWindow();
+
+    if (QFileInfo::exists("/wiKu.mdb")) QSKIP("this machine has a /wiKu.mdb");
+    platform::setProgramFolder("/");
+    ModalWatch watch;
+    QVERIFY(!modMain::subStartup());
+    QCOMPARE(modMain::strDataPath, QString());
+    QCOMPARE(modMain::databaseFile(), QStringLiteral("/wiKu.mdb"));
+    QCOMPARE(modMain::outputFile(), QStringLiteral("/output.txt"));
+    QCOMPARE(platform::recordedSystemMessages(), QStringList{kCriticalMessage});
+  }
+
+  void missingFileEnds_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("no output.txt") << "output.txt";
+    QTest::newRow("no wiKu.mdb") << "wiKu.mdb";
+  }
+  void missingFileEnds() {
+    QFETCH(QString, file);
+    Start start;
+    QVERIFY(QFile::remove(start.folder.path() + "/" + file));
+    ModalWatch watch;
+    QVERIFY(!modMain::subStartup());
+    QCOMPARE(platform::recordedSystemMessages(), QStringList{kCriticalMessage});
+    QVERIFY(watch.shown.isEmpty());
+    QVERIFY(!modMain::mainWindow());
+    if (file == "output.txt") QVERIFY(!hasTable(start.folder, "clientesRefMemo"));
+  }
+
+  void createsMissingNotesTablesOnce() {
+    Start start;
+    QVERIFY(!hasTable(start.folder, "clientesRefMemo"));
+    QVERIFY(modMain::subStartup());
+    QVERIFY(hasTable(start.folder, "clientesRefMemo"));
+    QVERIFY(hasTable(start.folder, "fornecedoresRefMemo"));
+    closeMainWindow();
+
+    start.folder.exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('Acme', 'kept')");
+    QVERIFY(modMain::subStartup());
+    QCOMPARE(start.folder.value("SELECT ref15 FROM clientesRefMemo").toString(), "kept");
+    QVERIFY(platform::recordedSystemMessages().isEmpty());
+  }
+
+  void supplierNotesTableAlreadyThere() {
+    Start start;
+    start.folder.exec("CREATE TABLE fornecedoresRefMemo (ref TEXT (100), ref15 TEXT)");
+    start.folder.exec("INSERT INTO fornecedoresRefMemo VALUES ('Acme', 'kept')");
+    QVERIFY(modMain::subStartup());
+    QVERIFY(hasTable(start.folder, "clientesRefMemo"));
+    QCOMPARE(start.folder.value("SELECT ref15 FROM fornecedoresRefMemo").toString(), "kept");
+    QVERIFY(modMain::mainWindow());
+  }
+
+  void readOnlyDatabaseIsMadeWritable() {
+    Start start;
+    const QString file = start.folder.database();
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(modMain::subStartup());
+    QVERIFY(QFile::permissions(file) & QFile::WriteOwner);
+    QVERIFY(hasTable(start.folder, "clientesRefMemo"));  // written through the program
+  }
+
+  void storedLanguageOpensMainWindow() {
+    Start start(QStringLiteral("uk"));
+    ModalWatch watch;
+    QVERIFY(modMain::subStartup());
+    QVERIFY(watch.shown.isEmpty());
+    QCOMPARE(modMain::strLanguage, QStringLiteral("uk"));
+    QCOMPARE(catalogue::strCapPoBox, QStringLiteral("  Po Box"));
+    frmWiku* window = modMain::mainWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Customers"));
+
+    // A start while the main window is open leaves that window as it is.
+    QVERIFY(modMain::subStartup());
+    QCOMPARE(modMain::mainWindow(), window);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                           [](const QWidget* w) { return qobject_cast<const frmWiku*>(w); }),
+             1);
+  }
+
+  void unusableDatabaseIsReported_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("random bytes") << "random bytes" << "not a database";
+    QTest::newRow("empty file") << "empty file" << "not a wiKu database";
+    QTest::newRow("no abcSystem") << "no abcSystem" << "not a wiKu database";
+    QTest::newRow("folder in its place") << "folder" << "cannot be opened";
+    QTest::newRow("wrong password") << "wrong password" << "password does not fit";
+    QTest::newRow("locked by another program") << "locked" << "locked by another program";
+  }
+  void unusableDatabaseIsReported() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString rightPassword = QStringLiteral("Right-Pw-1");
+    const QString wrongPassword = QStringLiteral("Wrong-Pw-2");
+    Start start(QStringLiteral("uk"), kind == "wrong password" ? rightPassword : QString());
+    const QString file = start.folder.database();
+    if (kind == "wrong password") qputenv("WIKU_PASSWORD", wrongPassword.toUtf8());
+    if (kind == "no abcSystem") start.folder.exec("DROP TABLE abcSystem");
+    if (kind == "random bytes" || kind == "empty file" || kind == "folder") {
+      QVERIFY(QFile::remove(file));
+      if (kind == "folder") {
+        QVERIFY(QDir().mkdir(file));
+      } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QRandomGenerator random(42);
+        for (int i = 0; kind == "random bytes" && i < 4096; ++i)
+          f.putChar(char(random.bounded(256)));
+      }
+    }
+    const QByteArray before = bytesOf(file);
+    std::unique_ptr<ExclusiveLock> lock;
+    if (kind == "locked") {
+      lock = std::make_unique<ExclusiveLock>(file);
+      QVERIFY(lock->locked());
+    }
+
+    ModalWatch watch;
+    QVERIFY(!modMain::subStartup());
+    lock.reset();
+
+    QVERIFY(watch.shown.isEmpty());  // no chooser coming back after every OK
+    QVERIFY(!modMain::mainWindow());
+    const QStringList messages = platform::recordedSystemMessages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith("wiKu|"), qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(file), qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
+    QVERIFY(!messages[0].contains(rightPassword) && !messages[0].contains(wrongPassword));
+    QCOMPARE(QFileInfo(file).isDir(), kind == "folder");
+    QCOMPARE(bytesOf(file), before);
+  }
+
+  void chooserStoresTheLanguage_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("option");  // the option clicked, or none
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("OK untouched") << "" << "" << "pt" << "Clientes";
+    QTest::newRow("Spanish") << "" << "Option3" << "es" << "Clientes";
+    QTest::newRow("English over a stored PT") << "PT" << "Option2" << "uk" << "Customers";
+  }
+  void chooserStoresTheLanguage() {
+    QFETCH(QString, stored);
+    QFETCH(QString, option);
+    QFETCH(QString, code);
+    QFETCH(QString, caption);
+    Start start(stored);
+    ModalWatch watch([&](QWidget* window) {
+      auto* chooser = qobject_cast<frmLanguage*>(window);
+      if (!chooser) return ModalWatch::dismiss(window);
+      if (!option.isEmpty())
+        QTest::mouseClick(chooser->findChild<QRadioButton*>(option), Qt::LeftButton);
+      QTest::mouseClick(chooser->Command1, Qt::LeftButton);
+    });
+    QVERIFY(modMain::subStartup());
+    QCOMPARE(watch.shown, QStringList{"frmLanguage"});
+    QCOMPARE(start.folder.value("SELECT wiKuLanguage FROM abcSystem").toString(), code);
+    QCOMPARE(modMain::strLanguage, code);
+    QVERIFY(hasTable(start.folder, "clientesRefMemo"));
+    QVERIFY(hasTable(start.folder, "fornecedoresRefMemo"));
+    QVERIFY(modMain::mainWindow());
+    QCOMPARE(modMain::mainWindow()->windowTitle(), caption);
+  }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
