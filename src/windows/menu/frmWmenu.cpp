@@ -12,6 +12,7 @@ frmWmenu::frmWmenu(frmWiku& main)
       m_main(main) {
   subLayout();
   subWatchControls();
+  connect(m_command1, &QPushButton::clicked, this, &frmWmenu::subUnload);  // OK runs nothing
 }
 
 void frmWmenu::subUnload() { done(QDialog::Rejected); }
