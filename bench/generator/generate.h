@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Large customer books for measuring: a fresh database (the store's own creation) filled
+// with references, their data and their contacts in one transaction.
+namespace bench {
+
+// Creates the plain (unencrypted) database PATH with COUNT customer references, each with its
+// RefData row and three contacts (RefCom and RefComData rows), the notes tables, and the
+// language "uk". Returns an empty text, or what failed.
+QString generateBook(const QString& path, int count);
+
+// The name of reference INDEX (0-based) as generated: unique, ASCII, sorted as numbered.
+QString referenceName(int index);
+// The name of contact NUMBER (0..2) of a reference, as generated.
+QString contactName(int reference, int number);
+
+}  // namespace bench
