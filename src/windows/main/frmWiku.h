@@ -61,7 +61,7 @@ class frmWiku : public QWidget {
   void Combo1_Click();
   void Combo2_Click();
 
-  // Drop-down handling: unlocks the list and writes pending edits back first.
+  // Drop-down handling: writes pending edits back and unlocks the list.
   void Combo1_DropDown();
   void Combo2_DropDown();
 
@@ -98,6 +98,8 @@ class frmWiku : public QWidget {
   // Writes the shown record back when blnDirty is set; tells the user when the store refused
   // the write, keeping blnDirty so the next write-back tries again. False when refused.
   bool writeBack();
+  // Whether the list's text names one of its entries (upper-case comparison).
+  bool namesAnEntry(const platform::ComboBox* list);
 
   // The lock cycle of a list, the same for both lists.
   void listGotFocus(platform::ComboBox* list, QTimer* timer);

@@ -1,0 +1,45 @@
+// Closing: the last write-back, the window's place and the active book stored for the next
+// opening, and the database closed. Never cancelled.
+#include <QTimer>
+
+#include "app/modMain.h"
+#include "platform/settings.h"
+#include "platform/window_frame.h"
+#include "store/store_state.h"
+#include "windows/main/frmWiku.h"
+#include "windows/main/int16_text.h"
+
+// The per-user settings are only read; a value that is no 16-bit number keeps the previous one.
+void frmWiku::subReadFormPosition()
+{
+  const QString application = QStringLiteral("wiKu");
+  const QString section = QStringLiteral("frmWiku_Settings");
+  toInt16(platform::userSetting(application, section, QStringLiteral("FormLeft"),
+                                QString::number(platform::outerLeftTwips(this))),
+          modMain::intMainLeft);
+  toInt16(platform::userSetting(application, section, QStringLiteral("FormTop"),
+                                QString::number(platform::outerTopTwips(this))),
+          modMain::intMainTop);
+}
+
+void frmWiku::Unload()
+{
+  if (m_unloaded) return;
+  m_unloaded = true;
+  // Nothing may show a record again while the window goes.
+  Timer1->stop();
+  Timer2->stop();
+
+  subReadFormPosition();
+  writeBack();
+
+  store::openMain(store::settings(QStringLiteral("wiKuLeft, wiKuTop, wiKuSource")));
+  if (store::rsMain.Edit() == 0) {
+    store::rsMain.setValue(QStringLiteral("wiKuLeft"), static_cast<int>(modMain::intMainLeft));
+    store::rsMain.setValue(QStringLiteral("wiKuTop"), static_cast<int>(modMain::intMainTop));
+    store::rsMain.setValue(QStringLiteral("wiKuSource"), modMain::strSource);
+    store::rsMain.Update();
+  }
+  store::rsMain.Close();
+  store::dbMain.Close();
+}

@@ -1,0 +1,74 @@
+// The two lists and the record display: filling a list from its table, and showing the
+// record an entry names.
+#include <QLineEdit>
+
+#include "store/store_state.h"
+#include "windows/main/book_tables.h"
+#include "windows/main/frmWiku.h"
+
+// Reads every name first and sorts once: a book of many thousand references fills at once.
+void frmWiku::fillList(platform::ComboBox* list, const store::Statement& statement,
+                       const QString& column)
+{
+  QStringList names;
+  if (store::openMain(statement) == 0) {
+    while (!store::rsMain.isEOF()) {
+      QString name;
+      // Null names add no entry; empty ones would only add further empty entries.
+      if (store::rsMain.text(column, name) == 0 && !name.isEmpty()) names << name;
+      if (store::rsMain.MoveNext() != 0) break;
+    }
+  }
+  store::rsMain.Close();
+  // With nothing listed, one empty entry keeps index 0 selectable.
+  if (names.isEmpty()) names << QString();
+  list->fillSorted(names);
+}
+
+void frmWiku::subFillReferences()
+{
+  Combo1->clearAll();
+  fillList(Combo1, store::referenceList(modMain::strSource), QStringLiteral("ref"));
+}
+
+void frmWiku::subFillContacts()
+{
+  Combo2->clearAll();
+  fillList(Combo2, store::keyedSelect(book::table(store::kRefCom), Combo1->currentText()),
+           QStringLiteral("com"));
+}
+
+// Fields of a column without a value, or of a record without a row, stay empty.
+void frmWiku::showRow(const store::Statement& statement, const QStringList& columnNames,
+                      const QList<QLineEdit*>& fields)
+{
+  if (store::openMain(statement) == 0) {
+    for (int i = 0; i < fields.size(); ++i) {
+      QString value;
+      if (store::rsMain.text(columnNames[i], value) == 0) fields[i]->setText(value);
+    }
+  }
+  store::rsMain.Close();
+}
+
+void frmWiku::Combo1_Click()
+{
+  for (QLineEdit* field : referenceFields()) field->setText(QString());
+  const QString reference = Combo1->currentText();
+  if (!reference.isEmpty())
+    showRow(store::keyedSelect(book::table(store::kRefData), reference),
+            book::referenceColumns(), referenceFields());
+  Combo2->clearAll();
+  subFillContacts();
+  Combo2->setListIndex(0);
+  Combo2_Click();
+}
+
+void frmWiku::Combo2_Click()
+{
+  for (QLineEdit* field : contactFields()) field->setText(QString());
+  const QString contact = Combo2->currentText();
+  if (contact.isEmpty()) return;
+  showRow(store::keyedSelect(book::table(store::kRefComData), Combo1->currentText(), contact),
+          book::contactColumns(), contactFields());
+}

@@ -1,0 +1,31 @@
+// The lists' lock cycle: a list that has the focus is locked while closed and unlocked while
+// open; each closing of its drop-down shows the record its text names and locks it again.
+#include <QTimer>
+
+#include "windows/main/frmWiku.h"
+
+void frmWiku::listGotFocus(platform::ComboBox* list, QTimer* timer)
+{
+  list->setLocked(true);
+  timer->start();
+}
+
+void frmWiku::listLostFocus(platform::ComboBox* list, QTimer* timer)
+{
+  list->setLocked(true);
+  timer->stop();
+  subComboProtection();
+}
+
+void frmWiku::listTick(platform::ComboBox* list, bool& polledState, void (frmWiku::*click)())
+{
+  polledState = list->isDroppedDown();
+  // Unlocked while closed: the drop-down has closed since the last tick (or the menu opener
+  // unlocked the list).
+  if (!list->isLocked() && !polledState) {
+    (this->*click)();
+    list->setLocked(true);
+    subComboProtection();
+  }
+  if (list->isLocked() && polledState) list->setLocked(false);
+}
