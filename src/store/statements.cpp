@@ -73,8 +73,10 @@ Statement keyedSelect(const QString& table, const QString& ref) {
 
 Statement keyedSelect(const QString& table, const QString& ref, const QString& com) {
   QVariantList params;
-  const QString where = keyCondition("ref", ref, params) + " AND " +
-                        keyCondition("com", com, params);
+  // Two statements, so the parameters are appended in the order of their conditions (the
+  // operands of one + may be evaluated in either order).
+  const QString refCondition = keyCondition("ref", ref, params);
+  const QString where = refCondition + " AND " + keyCondition("com", com, params);
   return updatable(table, "*", where, params);
 }
 
