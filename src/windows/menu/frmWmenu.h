@@ -25,8 +25,8 @@ class frmWmenu : public QDialog {
   // Closes the window and ends its modal showing; the caller destroys it.
   void subUnload();
 
+  // What the commands use of the window besides its value slots and its unloading.
   frmWiku& mainWindow() const { return m_main; }
-  QLabel* entry(int index) const { return m_entries.at(index); }
   // The hidden holder of the picture a printout draws.
   QLabel* Picture1() const { return m_picture1; }
 
