@@ -83,13 +83,14 @@ class MessageAnswerer {
   QPointer<frmMsgBox> m_last;
 };
 
-// Another program holding the database's write lock: reads go on, writes are refused.
+// Another program holding the database's write lock: reads go on, writes are refused. With
+// an exclusive lock, reads are refused too.
 class WriteLock {
  public:
-  explicit WriteLock(const QString& file)
+  explicit WriteLock(const QString& file, const char* begin = "BEGIN IMMEDIATE")
   {
     sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    locked = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    locked = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   ~WriteLock() { release(); }
   void release()
@@ -487,6 +488,28 @@ class TestMainWindow : public QObject {
     QCOMPARE(answerer.shown, QStringList{"The changes could not be saved."});
     lock.release();
     QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("a1"));
+  }
+
+  void recordRefusedToReadIsNotWrittenBack()
+  {
+    ProgramFolder folder;
+    folder.addReference(kBook, "Alpha", {"a1", "a2"});
+    folder.addContact(kBook, "Alpha", "Ann", {"1"});
+    auto window = openWindow();
+    QVERIFY(window);
+    MessageAnswerer answerer;
+    {
+      WriteLock lock(folder.database(), "BEGIN EXCLUSIVE");
+      QVERIFY(lock.locked);
+      window->Combo1->setListIndex(0);
+      window->Combo1_Click();
+      QCOMPARE(window->Text1->text(), QString());
+    }
+    QVERIFY(window->blnDirty);
+    window->close();
+    QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("a1"));
+    QCOMPARE(refData(folder, "ref2", "Alpha"), QStringLiteral("a2"));
+    QVERIFY(answerer.shown.isEmpty());
   }
 
   void recordWithoutRowIsSkippedSilently()

@@ -93,7 +93,7 @@ class frmWiku : public QWidget {
   // One list filler, one record reader and one row writer serve both lists.
   void fillList(platform::ComboBox* list, const store::Statement& statement,
                 const QString& column);
-  void showRow(const store::Statement& statement, const QStringList& columns,
+  bool showRow(const store::Statement& statement, const QStringList& columns,
                const QList<QLineEdit*>& fields);
   // Writes the shown record back when blnDirty is set; tells the user when the store refused
   // the write, keeping blnDirty so the next write-back tries again. False when refused.
@@ -112,4 +112,8 @@ class frmWiku : public QWidget {
   void openLink(const QString& scheme, const QString& address);
 
   bool m_unloaded = false;
+  // Whether the shown reference / contact record was read; one the store refused to read is
+  // never written back, so its empty fields cannot wipe it.
+  bool m_referenceRead = true;
+  bool m_contactRead = true;
 };

@@ -38,26 +38,33 @@ void frmWiku::subFillContacts()
            QStringLiteral("com"));
 }
 
-// Fields of a column without a value, or of a record without a row, stay empty.
-void frmWiku::showRow(const store::Statement& statement, const QStringList& columnNames,
+// Fields of a column without a value, or of a record without a row, stay empty. Returns
+// false when the store refused the read (locked or damaged file): the empty fields then do
+// not show the record, and writing them back would wipe it.
+bool frmWiku::showRow(const store::Statement& statement, const QStringList& columnNames,
                       const QList<QLineEdit*>& fields)
 {
-  if (store::openMain(statement) == 0) {
+  const int error = store::openMain(statement);
+  if (error == 0) {
     for (int i = 0; i < fields.size(); ++i) {
       QString value;
-      if (store::rsMain.text(columnNames[i], value) == 0) fields[i]->setText(value);
+      if (store::rsMain.text(columnNames[i], value) == 0) {
+        fields[i]->setText(value);
+        fields[i]->setCursorPosition(0);  // a long text shows its start, as typed
+      }
     }
   }
   store::rsMain.Close();
+  return error == 0;
 }
 
 void frmWiku::Combo1_Click()
 {
   for (QLineEdit* field : referenceFields()) field->setText(QString());
   const QString reference = Combo1->currentText();
-  if (!reference.isEmpty())
-    showRow(store::keyedSelect(book::table(store::kRefData), reference),
-            book::referenceColumns(), referenceFields());
+  m_referenceRead = reference.isEmpty() ||
+                    showRow(store::keyedSelect(book::table(store::kRefData), reference),
+                            book::referenceColumns(), referenceFields());
   Combo2->clearAll();
   subFillContacts();
   Combo2->setListIndex(0);
@@ -68,7 +75,8 @@ void frmWiku::Combo2_Click()
 {
   for (QLineEdit* field : contactFields()) field->setText(QString());
   const QString contact = Combo2->currentText();
+  m_contactRead = true;
   if (contact.isEmpty()) return;
-  showRow(store::keyedSelect(book::table(store::kRefComData), Combo1->currentText(), contact),
+  m_contactRead = showRow(store::keyedSelect(book::table(store::kRefComData), Combo1->currentText(), contact),
           book::contactColumns(), contactFields());
 }

@@ -51,10 +51,10 @@ bool frmWiku::writeBack()
   const QString reference = Combo1->currentText();
   const QString contact = Combo2->currentText();
   bool refused = false;
-  if (!reference.isEmpty())
+  if (!reference.isEmpty() && m_referenceRead)
     refused |= writeRow(store::keyedSelect(book::table(store::kRefData), reference),
                         book::referenceColumns(), referenceFields()) != 0;
-  if (!contact.isEmpty())
+  if (!contact.isEmpty() && m_contactRead)
     refused |= writeRow(store::keyedSelect(book::table(store::kRefComData), reference, contact),
                         book::contactColumns(), contactFields()) != 0;
   if (!refused) {
