@@ -95,6 +95,8 @@ class TestStore : public QObject {
   void indexesServeSelects();
   void namesRoundTrip_data();
   void namesRoundTrip();
+  void contactSelectMatchesEachName_data();
+  void contactSelectMatchesEachName();
   void nullAndEmptyReadAlike();
   void editAndUpdate();
   void addNewAndDelete();
@@ -243,6 +245,30 @@ void TestStore::namesRoundTrip() {
   QCOMPARE(readColumn(db, keyedSelect("clientesRefData", decoy), "ref"), QStringList{decoy});
   // Another tool reads the names exactly as written.
   QCOMPARE(folder.value("SELECT ref FROM clientesRefData WHERE rowid = 2").toString(), name);
+}
+
+void TestStore::contactSelectMatchesEachName_data() {
+  QTest::addColumn<QString>("ref");
+  QTest::addColumn<QString>("com");
+  QTest::newRow("both ASCII") << "Acme" << "Ana";
+  QTest::newRow("contact with an accent") << "Acme" << "Zé";
+  QTest::newRow("reference with an accent") << "Ébano" << "Ana";
+  QTest::newRow("both with accents") << "Ébano" << "Zé";
+}
+
+// The reference's name must meet ref and the contact's name com, never the other way round.
+void TestStore::contactSelectMatchesEachName() {
+  QFETCH(QString, ref);
+  QFETCH(QString, com);
+  ProgramFolder folder;
+  Database db;
+  QCOMPARE(openFile(db, folder.database()), errNone);
+  QCOMPARE(appendRow(db, "clientesRefComData", {{"ref", com}, {"com", ref}, {"ref10", "swapped"}}),
+           errNone);
+  QCOMPARE(appendRow(db, "clientesRefComData", {{"ref", ref}, {"com", com}, {"ref10", "right"}}),
+           errNone);
+  QCOMPARE(readColumn(db, keyedSelect("clientesRefComData", ref.toLower(), com.toUpper()), "ref10"),
+           QStringList{"right"});
 }
 
 void TestStore::nullAndEmptyReadAlike() {
