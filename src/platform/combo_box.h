@@ -63,4 +63,7 @@ class ComboBox : public QComboBox {
 // Case-insensitive, locale-aware order of list entries (empty text first).
 bool listOrderLess(const QString& a, const QString& b);
 
+// Whether the list shows its drop-down: what the lists' timers poll.
+inline bool fncComboDropped(const ComboBox* list) { return list->isDroppedDown(); }
+
 }  // namespace platform

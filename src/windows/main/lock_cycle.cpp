@@ -19,7 +19,7 @@ void frmWiku::listLostFocus(platform::ComboBox* list, QTimer* timer)
 
 void frmWiku::listTick(platform::ComboBox* list, bool& polledState, void (frmWiku::*click)())
 {
-  polledState = list->isDroppedDown();
+  polledState = platform::fncComboDropped(list);
   // Unlocked while closed: the drop-down has closed since the last tick (or the menu opener
   // unlocked the list).
   if (!list->isLocked() && !polledState) {
