@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 namespace platform {
 namespace {
@@ -35,6 +36,10 @@ int pixelsToTwipsY(int pixels) { return qRound(pixels * twipsPerPixelY()); }
 QRect twipsToPixels(int left, int top, int width, int height) {
   return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
                twipsToPixelsY(height));
+}
+
+void placeTwips(QWidget* control, int left, int top, int width, int height) {
+  control->setGeometry(twipsToPixels(left, top, width, height));
 }
 
 }  // namespace platform

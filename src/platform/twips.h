@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+
 // Twips (1440 per inch) to pixels by the screen's logical DPI: 15 twips a pixel at 96 DPI.
 namespace platform {
 
@@ -15,5 +17,7 @@ int pixelsToTwipsY(int pixels);
 double twipsPerPixelX();
 double twipsPerPixelY();
 QRect twipsToPixels(int left, int top, int width, int height);
+// Places a control at LEFT/TOP with WIDTH x HEIGHT, all in twips of its window's client area.
+void placeTwips(QWidget* control, int left, int top, int width, int height);
 
 }  // namespace platform

@@ -8,8 +8,6 @@
 
 namespace dialogstyle {
 
-QFont arial8() { return QFont(QStringLiteral("Arial"), 8); }
-
 Qt::WindowFlags fixedDialogFlags() {
   return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 }
@@ -20,10 +18,6 @@ void paintGrey(QWidget* widget) {
     palette.setColor(role, kGrey);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
-}
-
-void placeTwips(QWidget* control, int left, int top, int width, int height) {
-  control->setGeometry(platform::twipsToPixels(left, top, width, height));
 }
 
 void placePictureTwips(QLabel* picture, int left, int top) {

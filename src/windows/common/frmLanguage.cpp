@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/modMain.h"
+#include "platform/fonts.h"
 #include "platform/icons.h"
 #include "platform/system_message.h"
 #include "platform/twips.h"
@@ -35,8 +36,8 @@ QPoint screenCentreTwips(int width, int height) {
 QRadioButton* makeOption(QWidget* parent, const char* name, const QString& caption, int top) {
   auto* option = new QRadioButton(caption, parent);
   option->setObjectName(QLatin1String(name));
-  dialogstyle::placeTwips(option, 1050, top, 1200, 300);
-  option->setFont(dialogstyle::arial8());
+  platform::placeTwips(option, 1050, top, 1200, 300);
+  option->setFont(platform::arial8());
   return option;
 }
 
@@ -69,8 +70,8 @@ frmLanguage::frmLanguage(std::function<bool()> restart, QWidget* parent)
 
   Label1 = new QLabel(QStringLiteral("Choose your language ?"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  dialogstyle::placeTwips(Label1, 850, 200, 1800, 250);
-  Label1->setFont(dialogstyle::arial8());
+  platform::placeTwips(Label1, 850, 200, 1800, 250);
+  Label1->setFont(platform::arial8());
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QPalette black = Label1->palette();
   black.setColor(QPalette::WindowText, Qt::black);
@@ -88,7 +89,7 @@ frmLanguage::frmLanguage(std::function<bool()> restart, QWidget* parent)
 
   Command1 = new QPushButton(QStringLiteral("OK"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
-  dialogstyle::placeTwips(Command1, 1100, 1600, 1000, 350);
+  platform::placeTwips(Command1, 1100, 1600, 1000, 350);
   Command1->setDefault(true);
   connect(Command1, &QPushButton::clicked, this, &frmLanguage::Command1_Click);
 

@@ -12,8 +12,10 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
+#include "platform/fonts.h"
 #include "platform/icons.h"
 #include "platform/system.h"
+#include "platform/twips.h"
 #include "platform/window_frame.h"
 #include "windows/common/dialog_style.h"
 
@@ -82,10 +84,10 @@ frmMsgBox::frmMsgBox(QWidget* parent) : QDialog(parent, dialogstyle::fixedDialog
 
   Text1 = new QTextEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setFont(dialogstyle::arial8());
+  Text1->setFont(platform::arial8());
   Text1->setPlainText(QString(strMsgText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   centreEveryLine(Text1);
-  dialogstyle::placeTwips(Text1, 1050, 300, intMsgTextWidth, intMsgTextHeight);
+  platform::placeTwips(Text1, 1050, 300, intMsgTextWidth, intMsgTextHeight);
   Text1->setReadOnly(true);
   Text1->setTextInteractionFlags(Qt::NoTextInteraction);
   Text1->setFrameShape(QFrame::NoFrame);
@@ -101,7 +103,7 @@ frmMsgBox::frmMsgBox(QWidget* parent) : QDialog(parent, dialogstyle::fixedDialog
 
   Command1 = new QPushButton(QStringLiteral("OK"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
-  dialogstyle::placeTwips(Command1, intMsgButtonLeft, intMsgButtonTop, 1000, 350);
+  platform::placeTwips(Command1, intMsgButtonLeft, intMsgButtonTop, 1000, 350);
   Command1->setDefault(true);
   connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 

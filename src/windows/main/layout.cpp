@@ -7,6 +7,7 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
+#include "platform/fonts.h"
 #include "platform/icons.h"
 #include "platform/system.h"
 #include "platform/twips.h"
@@ -24,19 +25,6 @@ constexpr int kFieldMaxLength = 50;
 constexpr int kTimerInterval = 25;   // milliseconds
 constexpr int kReferencesDroppedHeight = 340;  // pixels, edit part and drop-down together
 constexpr int kContactsDroppedHeight = 150;
-
-QFont arial8(bool bold)
-{
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSize(8);
-  font.setBold(bold);
-  return font;
-}
-
-void place(QWidget* control, int left, int top, int width, int height)
-{
-  control->setGeometry(platform::twipsToPixels(left, top, width, height));
-}
 
 qint32 twipsOfPixels(double twipsPerPixel, platform::SystemMetric metric)
 {
@@ -182,10 +170,10 @@ void frmWiku::layOutLabels()
   };
   for (const LabelPlace& p : places) {
     p.label->setText(p.caption);
-    place(p.label, p.left, p.top, p.width, 250);
+    platform::placeTwips(p.label, p.left, p.top, p.width, 250);
     p.label->setFrameShape(QFrame::NoFrame);
     p.label->setAutoFillBackground(false);  // transparent: the window's colour shows
-    p.label->setFont(arial8(true));
+    p.label->setFont(platform::arial8(true));
     p.label->setAlignment(p.alignment | Qt::AlignTop);
     QPalette palette = p.label->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -208,8 +196,8 @@ void frmWiku::layOutFields()
       {Text13, 1500, 4680, 3800}, {Text14, 1500, 5030, 3800},
   };
   for (const FieldPlace& p : places) {
-    place(p.field, p.left, p.top, p.width, kFieldHeight);
-    p.field->setFont(arial8(false));
+    platform::placeTwips(p.field, p.left, p.top, p.width, kFieldHeight);
+    p.field->setFont(platform::arial8(false));
     p.field->setFrame(false);
     p.field->setTextMargins(0, 0, 0, 0);
     QPalette palette = p.field->palette();
@@ -232,7 +220,7 @@ void frmWiku::layOutLists()
   };
   for (const ListPlace& p : places) {
     p.list->setDroppedHeightPixels(p.droppedHeight);
-    p.list->setFont(arial8(false));
+    p.list->setFont(platform::arial8(false));
     // The height is the list's own fixed height for its font.
     QRect geometry = platform::twipsToPixels(p.left, p.top, p.width, 0);
     geometry.setHeight(p.list->sizeHint().height());

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "app/modMain.h"
+#include "platform/fonts.h"
 #include "platform/icons.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
@@ -24,10 +25,6 @@ constexpr int kPictureTop = 200;
 constexpr int kButtonWidth = 1000;
 constexpr int kButtonHeight = 350;
 
-void placeTwips(QWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(platform::twipsToPixels(left, top, width, height));
-}
-
 }  // namespace
 
 void frmWmenu::subLayout() {
@@ -43,14 +40,12 @@ void frmWmenu::subLayout() {
   platform::setOuterGeometryTwips(this, qRound(left), qRound(top), menu::kWindowWidth,
                                   menu::kWindowHeight);
 
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSize(8);
-  font.setBold(false);
+  const QFont font = platform::arial8();
   for (int index = 0; index < kEntryCount; ++index) {
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("Label%1").arg(index + 1));
     label->setText(QLatin1Char(' ') + *menu::entries()[index].caption);
-    placeTwips(label, menu::kEntriesLeft, menu::kEntriesTop + kEntryStep * index, kEntryWidth,
+    platform::placeTwips(label, menu::kEntriesLeft, menu::kEntriesTop + kEntryStep * index, kEntryWidth,
                kEntryHeight);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -65,7 +60,7 @@ void frmWmenu::subLayout() {
   m_command1->setObjectName(QStringLiteral("Command1"));
   m_command1->setAutoDefault(false);
   m_command1->setDefault(false);
-  placeTwips(m_command1, menu::kWindowWidth / 2 - kButtonWidth / 2, menu::kWindowHeight - 1100,
+  platform::placeTwips(m_command1, menu::kWindowWidth / 2 - kButtonWidth / 2, menu::kWindowHeight - 1100,
              kButtonWidth, kButtonHeight);
   QPalette buttonPalette = m_command1->palette();
   buttonPalette.setColor(QPalette::Button, menu::kGrey);
