@@ -13,6 +13,7 @@
 #include "platform/twips.h"
 #include "platform/window_frame.h"
 #include "store/store_state.h"
+#include "windows/common/dialog_style.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/int16_text.h"
 
@@ -201,7 +202,7 @@ void frmWiku::layOutFields()
     p.field->setFrame(false);
     p.field->setTextMargins(0, 0, 0, 0);
     QPalette palette = p.field->palette();
-    palette.setColor(QPalette::Base, QColor(200, 200, 200));
+    palette.setColor(QPalette::Base, dialogstyle::kGrey);
     palette.setColor(QPalette::Text, Qt::black);
     p.field->setPalette(palette);
     p.field->setMaxLength(kFieldMaxLength);

@@ -3,11 +3,12 @@
 #include <QMouseEvent>
 
 #include "platform/twips.h"
+#include "windows/common/dialog_style.h"
 #include "windows/menu/frmWmenu.h"
 #include "windows/menu/menu_look.h"
 
 void frmWmenu::subMenuReset() {
-  for (QLabel* label : m_entries) menu::setBackColor(label, menu::kGrey);
+  for (QLabel* label : m_entries) menu::setBackColor(label, dialogstyle::kGrey);
 }
 
 void frmWmenu::subEntryMouseMove(int index) {

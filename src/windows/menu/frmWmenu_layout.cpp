@@ -10,6 +10,7 @@
 #include "platform/icons.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
+#include "windows/common/dialog_style.h"
 #include "windows/main/frmWiku.h"
 #include "windows/menu/frmWmenu.h"
 #include "windows/menu/menu_entries.h"
@@ -29,7 +30,7 @@ constexpr int kButtonHeight = 350;
 
 void frmWmenu::subLayout() {
   setWindowTitle(QStringLiteral("  Menu"));
-  menu::setBackColor(this, menu::kGrey);
+  menu::setBackColor(this, dialogstyle::kGrey);
 
   // Centred across the main window, 250 lower than centred; the main window's place is the
   // one it stored or was given, its size the one it has.
@@ -52,7 +53,7 @@ void frmWmenu::subLayout() {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
-    menu::setBackColor(label, menu::kGrey);
+    menu::setBackColor(label, dialogstyle::kGrey);
     m_entries[index] = label;
   }
 
@@ -63,7 +64,7 @@ void frmWmenu::subLayout() {
   platform::placeTwips(m_command1, menu::kWindowWidth / 2 - kButtonWidth / 2, menu::kWindowHeight - 1100,
              kButtonWidth, kButtonHeight);
   QPalette buttonPalette = m_command1->palette();
-  buttonPalette.setColor(QPalette::Button, menu::kGrey);
+  buttonPalette.setColor(QPalette::Button, dialogstyle::kGrey);
   m_command1->setPalette(buttonPalette);
 
   m_picture1 = new QLabel(this);
@@ -78,7 +79,7 @@ void frmWmenu::subLayout() {
                           platform::twipsToPixelsY(kPictureTop), question.width(),
                           question.height());
   m_picture2->setFocusPolicy(Qt::ClickFocus);  // takes a click's focus, never a tab stop
-  menu::setBackColor(m_picture2, menu::kGrey);
+  menu::setBackColor(m_picture2, dialogstyle::kGrey);
 
   m_command1->setFocus();
 

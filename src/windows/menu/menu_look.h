@@ -4,10 +4,9 @@
 
 class QWidget;
 
-// The menu window's colours and its fixed measures, in twips.
+// The menu window's highlight colour and its fixed measures, in twips.
 namespace menu {
 
-inline const QColor kGrey(200, 200, 200);   // window, entries and controls
 inline const QColor kWhite(255, 255, 255);  // the entry under the pointer
 inline constexpr int kWindowWidth = 3700;
 inline constexpr int kWindowHeight = 4300;
