@@ -11,6 +11,8 @@ namespace platform {
 namespace {
 
 bool isPrintableText(const QKeyEvent* event) {
+  // With Ctrl held a letter is a command (Ctrl+V), whatever text the platform attaches to it.
+  if (event->modifiers() & Qt::ControlModifier) return false;
   const QString text = event->text();
   return !text.isEmpty() && text.at(0).isPrint();
 }

@@ -278,6 +278,10 @@ class TestPlatform : public QObject {
     QCOMPARE(edit.text(), "abxYcd");
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QCOMPARE(edit.text(), "abxcd");
+    // A command key with Ctrl is withheld even when its event carries the letter's text.
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(edit.text(), "abxcd");
   }
 
   void comboKeysReachHandlersOnce() {
