@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <QPointer>
-
 #include "app/catalogue.h"
 #include "app/modMain.h"
 #include "platform/settings.h"
@@ -12,6 +10,7 @@
 #include "store/store_state.h"
 #include "windows/common/frmLanguage.h"
 #include "windows/main/frmWiku.h"
+#include "windows/main/main_window_host.h"
 #include "windows/menu/frmWmenu.h"
 
 namespace modMain {
@@ -19,9 +18,6 @@ namespace modMain {
 namespace {
 
 const QString kProduct = QStringLiteral("wiKu");
-
-// Null once the user has closed it.
-QPointer<frmWiku> s_mainWindow;
 
 void fixDataPath() {
   const QString folder = platform::programFolder();
@@ -73,15 +69,12 @@ bool isKnownLanguage(const QString& code) {
 
 void openMainWindow() {
   // The chooser's nested run may have opened it already; then nothing changes.
-  if (s_mainWindow) return;
+  if (mainhost::current()) return;
   frmWiku::setMenuOpener([](frmWiku& main) {
     frmWmenu menu(main);
     menu.exec();
   });
-  auto* window = new frmWiku;
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  s_mainWindow = window;
-  window->show();
+  mainhost::open();
 }
 
 }  // namespace
@@ -121,6 +114,6 @@ bool subStartup() {
   return true;
 }
 
-frmWiku* mainWindow() { return s_mainWindow; }
+frmWiku* mainWindow() { return mainhost::current(); }
 
 }  // namespace modMain

@@ -69,6 +69,9 @@ class frmWiku : public QWidget {
   void subReadFormPosition();
   // Writes back, stores the window's place and the book, closes the database. Runs once.
   void Unload();
+  // Writes the shown record back when blnDirty is set; tells the user when the store refused
+  // the write, keeping blnDirty so the next write-back tries again. False when refused.
+  bool writeBack();
 
   // Text1..Text9 (reference data) and Text10..Text14 (contact data), in column order.
   QList<QLineEdit*> referenceFields() const;
@@ -95,9 +98,6 @@ class frmWiku : public QWidget {
                 const QString& column);
   bool showRow(const store::Statement& statement, const QStringList& columns,
                const QList<QLineEdit*>& fields);
-  // Writes the shown record back when blnDirty is set; tells the user when the store refused
-  // the write, keeping blnDirty so the next write-back tries again. False when refused.
-  bool writeBack();
   // Whether the list's text names one of its entries (upper-case comparison).
   bool namesAnEntry(const platform::ComboBox* list);
 
