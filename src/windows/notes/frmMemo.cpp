@@ -1,0 +1,159 @@
+// Load and Unload of the notes window: the layout over the main window's fields, reading the
+// notes row (created at the first opening) and storing the text when the window closes.
+#include "windows/notes/frmMemo.h"
+
+#include <QLabel>
+#include <QTextEdit>
+
+#include "app/catalogue.h"
+#include "app/modMain.h"
+#include "platform/combo_box.h"
+#include "platform/fonts.h"
+#include "platform/icons.h"
+#include "platform/key_codes.h"
+#include "platform/twips.h"
+#include "platform/window_frame.h"
+#include "store/store_state.h"
+#include "windows/common/dialog_style.h"
+#include "windows/common/frmMsgBox.h"
+#include "windows/main/book_tables.h"
+#include "windows/main/frmWiku.h"
+#include "windows/main/save_refused_text.h"
+#include "windows/notes/notes_texts.h"
+
+namespace {
+
+constexpr int kBoxLeft = 100;
+constexpr int kBoxTop = 10;
+constexpr int kMessageWidth = 3100;  // twips, one line
+
+const QString kNotesColumn = QStringLiteral("ref15");
+
+// The box shows and edits paragraphs; the store keeps CR LF line ends, as every text the
+// program writes.
+QString shownText(const QString& stored)
+{
+  return QString(stored).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+QString storedText(const QTextEdit* box)
+{
+  return box->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+}  // namespace
+
+frmMemo::frmMemo(frmWiku& main)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      m_main(main)
+{
+  setObjectName(QStringLiteral("frmMemo"));
+  blnMemoDirty = false;
+  RichTextBox1 = new QTextEdit(this);
+  RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
+  layOut();
+  connect(RichTextBox1, &QTextEdit::textChanged, this, [this] { blnMemoDirty = true; });
+  platform::installKeyHandlers(RichTextBox1,
+                               [this](int& keyCode, int shift) { RichTextBox1_KeyDown(keyCode, shift); });
+  readNotes();
+  RichTextBox1->setFocus();
+}
+
+void frmMemo::layOut()
+{
+  using modMain::lngCaptionHeight;
+  using modMain::lngFrameHeight;
+  using modMain::lngFrameWidth;
+  setWindowTitle(catalogue::strCapNotes);
+  setWindowIcon(platform::icon(105));
+
+  // Over the main window's fields: from the first field caption down to the notes caption,
+  // across the width of the reference list.
+  const QRect list = m_main.Combo1->geometry();
+  const int firstCaptionTop = platform::pixelsToTwipsY(m_main.Label3->y());
+  const int notesCaptionTop = platform::pixelsToTwipsY(m_main.Label17->y());
+  const int left = platform::outerLeftTwips(&m_main) + lngFrameWidth +
+                   platform::pixelsToTwipsX(list.x());
+  const int top = platform::outerTopTwips(&m_main) + lngCaptionHeight + firstCaptionTop;
+  const int width = platform::pixelsToTwipsX(list.width());
+  const int height = notesCaptionTop - firstCaptionTop + lngFrameHeight +
+                     platform::pixelsToTwipsY(m_main.Label17->height());
+  platform::setOuterGeometryTwips(this, left, top, width, height);
+  dialogstyle::paintGrey(this);
+
+  platform::placeTwips(RichTextBox1, kBoxLeft, kBoxTop,
+                       qRound(width - 2.5 * lngFrameWidth - kBoxLeft),
+                       height - lngCaptionHeight - 2 * lngFrameHeight);
+  RichTextBox1->setReadOnly(true);  // grey like the window: paintGrey reaches its base
+  RichTextBox1->setFont(platform::arial8());
+  // Whatever is typed, pasted or dropped, the box holds plain text; no frame of its own, and
+  // long lines wrap.
+  RichTextBox1->setAcceptRichText(false);
+  RichTextBox1->setFrameShape(QFrame::NoFrame);
+  RichTextBox1->setLineWrapMode(QTextEdit::WidgetWidth);
+}
+
+store::Statement frmMemo::notesRow() const
+{
+  return store::keyedSelect(book::table(store::kRefMemo), m_main.Combo1->currentText());
+}
+
+void frmMemo::readNotes()
+{
+  const QString shown = m_main.Combo1->currentText();
+  if (shown.isEmpty()) return;
+  const QString key = shown.toUpper();
+  bool listed = false;
+  // One past the last entry reads as empty and matches nothing.
+  for (int index = 0; index <= m_main.Combo1->count() && !listed; ++index)
+    listed = key == m_main.Combo1->entry(index).toUpper();
+  if (!listed) return;  // no listed reference: empty and locked
+
+  int error = store::openMain(notesRow());
+  if (error == 0 && store::rsMain.isEOF()) {
+    // The first opening creates the row with a single blank.
+    if (store::rsMain.AddNew() == 0) {
+      store::rsMain.setValue(QStringLiteral("ref"), shown);
+      store::rsMain.setValue(kNotesColumn, QStringLiteral(" "));
+      store::rsMain.Update();
+    }
+  } else if (error == 0) {
+    // A row without notes (Null) shows as empty text.
+    RichTextBox1->setPlainText(shownText(store::rsMain.value(kNotesColumn).toString()));
+  }
+  store::rsMain.Close();
+  if (error != 0) {
+    // Notes that could not be read stay locked, so nothing typed can replace them unseen.
+    tell(notesUnreadableText());
+    return;
+  }
+  RichTextBox1->setReadOnly(false);
+}
+
+bool frmMemo::Unload()
+{
+  if (!blnMemoDirty) return true;
+  int error = store::openMain(notesRow());
+  if (error == 0) error = store::rsMain.Edit();  // the row vanished: no current record
+  if (error == 0) error = store::rsMain.setValue(kNotesColumn, storedText(RichTextBox1));
+  if (error == 0) error = store::rsMain.Update();
+  store::rsMain.Close();
+  if (error == 0) return true;
+  // The window stays open with the text, so the user can copy it or try again.
+  tell(saveRefusedText());
+  return false;
+}
+
+void frmMemo::reject()
+{
+  if (Unload()) QDialog::reject();
+}
+
+void frmMemo::tell(const QString& text)
+{
+  modMsgBox::showMessage(QStringLiteral("103"), text, kMessageWidth, modMsgBox::kOneLineHeight,
+                         modMsgBox::kOneLineExtraWidth, platform::outerWidthTwips(&m_main),
+                         platform::outerHeightTwips(&m_main));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class QTextEdit;
+class frmWiku;
+
+namespace store {
+struct Statement;
+}
+
+// The notes window: one plain-text notes document per reference, shown modally over the main
+// window's fields for the reference its list shows. Constructing it runs its Load; the close
+// box stores the text when it changed, Escape closes without storing.
+class frmMemo : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit frmMemo(frmWiku& main);
+
+  QTextEdit* RichTextBox1 = nullptr;
+  bool blnMemoDirty = false;  // the text changed since the window loaded
+
+ public slots:
+  // The close box: stores the text when it changed; a refused write keeps the window open.
+  void reject() override;
+
+ private:
+  void layOut();
+  // Finds the shown reference in the main window's list (ignoring case) and reads its notes,
+  // creating the notes row at the first opening.
+  void readNotes();
+  void RichTextBox1_KeyDown(int& keyCode, int shift);
+  void pastePlainText();
+  // Stores the text when it changed. False when the store refused it (the user was told).
+  bool Unload();
+  store::Statement notesRow() const;
+  void tell(const QString& text);
+
+  frmWiku& m_main;
+};

@@ -1,0 +1,363 @@
+// The notes window over a real main window and database file: layout, the notes row, storing
+// on the close box, the key rules of the box and the refusals of the store. The clipboard the
+// program reads is a recorder.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+#include <sqlcipher/sqlite3.h>
+
+#include "app/catalogue.h"
+#include "app/modMain.h"
+#include "common/modal_watch.h"
+#include "platform/clipboard.h"
+#include "platform/twips.h"
+#include "platform/window_frame.h"
+#include "store/statements.h"
+#include "support/program_folder.h"
+#include "windows/common/frmMsgBox.h"
+#include "windows/main/frmWiku.h"
+#include "windows/notes/frmMemo.h"
+
+using testsupport::ProgramFolder;
+
+namespace {
+
+const QString kBook = QStringLiteral("clientes");
+
+// Another program holding the database's write lock (BEGIN IMMEDIATE: reads go on, writes
+// are refused) or its exclusive lock (reads are refused too).
+class Lock {
+ public:
+  Lock(const QString& file, const char* begin)
+  {
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    locked = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~Lock() { release(); }
+  void release()
+  {
+    if (!m_db) return;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(m_db);
+    m_db = nullptr;
+  }
+  bool locked = false;
+
+ private:
+  sqlite3* m_db = nullptr;
+};
+
+// Keeps the text of each message box that shows and closes it.
+ModalWatch::Action keepMessages(QStringList& messages)
+{
+  return [&messages](QWidget* window) {
+    if (auto* box = qobject_cast<frmMsgBox*>(window)) messages << box->Text1->toPlainText();
+    ModalWatch::dismiss(window);
+  };
+}
+
+}  // namespace
+
+class TestNotes : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void layout();
+  void firstOpeningCreatesRow();
+  void storedOnCloseBoxOnly_data();
+  void storedOnCloseBoxOnly();
+  void referenceFoundIgnoringCase();
+  void noListedReferenceStaysLocked();
+  void selectionKeys();
+  void pasteInsertsPlainText();
+  void largePasteStored();
+  void formattingNotStored();
+  void refusedWriteKeepsWindowOpen();
+  void unreadableNotesStayLocked();
+
+ private:
+  // The main window on the folder's database, and the notes window opened over it.
+  frmMemo* openNotes();
+  QVariant storedNotes(const QString& ref = "ACME") const;
+
+  std::unique_ptr<ProgramFolder> m_folder;
+  std::unique_ptr<frmWiku> m_main;
+  std::unique_ptr<frmMemo> m_notes;
+  platform::RecordingClipboard m_clipboard;
+};
+
+void TestNotes::initTestCase()
+{
+  QStandardPaths::setTestModeEnabled(true);
+  platform::setClipboard(&m_clipboard);
+}
+
+void TestNotes::init()
+{
+  m_folder = std::make_unique<ProgramFolder>("uk");
+  m_folder->setSettings(1000, 800, kBook);
+  // Start-up creates the notes tables.
+  for (const QString& statement : store::memoTableCreation()) m_folder->exec(statement);
+  m_folder->addReference(kBook, "ACME");
+  modMain::strLanguage = "uk";
+  catalogue::fillCatalogue("uk", "");
+  m_clipboard = {};
+  QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("wiKu")).clear();
+}
+
+void TestNotes::cleanup()
+{
+  m_notes.reset();
+  m_main.reset();
+  m_folder.reset();
+}
+
+frmMemo* TestNotes::openNotes()
+{
+  if (!m_main) {
+    m_main = std::make_unique<frmWiku>();
+    m_main->show();
+    if (!QTest::qWaitForWindowExposed(m_main.get())) return nullptr;
+  }
+  m_notes = std::make_unique<frmMemo>(*m_main);
+  m_notes->show();
+  QApplication::setActiveWindow(m_notes.get());
+  if (!QTest::qWaitForWindowActive(m_notes.get())) return nullptr;
+  return m_notes.get();
+}
+
+QVariant TestNotes::storedNotes(const QString& ref) const
+{
+  return m_folder->value("SELECT ref15 FROM clientesRefMemo WHERE ref = ?", {ref});
+}
+
+void TestNotes::layout()
+{
+  frmMemo* notes = openNotes();
+  QVERIFY(notes);
+  QCOMPARE(notes->windowTitle(), QStringLiteral("Notes"));
+  QVERIFY(!notes->windowIcon().isNull());
+  QVERIFY(notes->windowFlags() & Qt::WindowCloseButtonHint);
+  QVERIFY(!(notes->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  // Over the main window's fields, from the first field caption to the notes caption.
+  const int pixelX = qCeil(platform::twipsPerPixelX());
+  const int pixelY = qCeil(platform::twipsPerPixelY());
+  const int expectedLeft = platform::outerLeftTwips(m_main.get()) + modMain::lngFrameWidth + 290;
+  const int expectedTop = platform::outerTopTwips(m_main.get()) + modMain::lngCaptionHeight + 820;
+  QVERIFY(qAbs(platform::outerLeftTwips(notes) - expectedLeft) <= pixelX);
+  QVERIFY(qAbs(platform::outerTopTwips(notes) - expectedTop) <= pixelY);
+  QVERIFY(qAbs(platform::outerWidthTwips(notes) - 5010) <= pixelX);
+  QVERIFY(qAbs(platform::outerHeightTwips(notes) - (4470 + modMain::lngFrameHeight)) <= 2 * pixelY);
+  const QRect box = notes->RichTextBox1->geometry();
+  QCOMPARE(box.topLeft(), platform::twipsToPixels(100, 10, 0, 0).topLeft());
+  QCOMPARE(notes->RichTextBox1->palette().color(QPalette::Base), QColor(200, 200, 200));
+  QCOMPARE(notes->palette().color(QPalette::Window), QColor(200, 200, 200));
+}
+
+void TestNotes::firstOpeningCreatesRow()
+{
+  frmMemo* notes = openNotes();
+  QVERIFY(notes);
+  QCOMPARE(storedNotes(), QVariant(" "));
+  QCOMPARE(notes->RichTextBox1->toPlainText(), QString());
+  QVERIFY(!notes->RichTextBox1->isReadOnly());
+  QVERIFY(!notes->blnMemoDirty);
+  notes->close();
+  QVERIFY(!notes->isVisible());
+  QCOMPARE(m_folder->value("SELECT count(*) FROM clientesRefMemo").toInt(), 1);
+  QCOMPARE(storedNotes(), QVariant(" "));
+}
+
+void TestNotes::storedOnCloseBoxOnly_data()
+{
+  QTest::addColumn<QVariant>("before");  // invalid: no row yet
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("escape");
+  QTest::addColumn<QVariant>("after");
+  QTest::newRow("new row, typed, close box") << QVariant() << "word" << false << QVariant("word");
+  QTest::newRow("new row, typed, Escape") << QVariant() << "word" << true << QVariant(" ");
+  QTest::newRow("blank reopened, close box") << QVariant(" ") << "" << false << QVariant(" ");
+  QTest::newRow("note, typed, close box")
+      << QVariant("call") << " back" << false << QVariant("call back");
+  QTest::newRow("note, typed, Escape") << QVariant("call") << " back" << true << QVariant("call");
+  QTest::newRow("two lines, CR LF stored")
+      << QVariant("one\r\ntwo") << "!" << false << QVariant("one\r\ntwo!");
+  QTest::newRow("Null shows as empty") << QVariant(QMetaType(QMetaType::QString)) << "x"
+                                       << false << QVariant("x");
+  QTest::newRow("quotes, tab, right-to-left, emoji")
+      << QVariant("O'Brien \"x\"\t") << "مرحبا 😀" << false
+      << QVariant("O'Brien \"x\"\tمرحبا 😀");
+}
+
+void TestNotes::storedOnCloseBoxOnly()
+{
+  QFETCH(QVariant, before);
+  QFETCH(QString, typed);
+  QFETCH(bool, escape);
+  QFETCH(QVariant, after);
+  if (before.isValid())
+    m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', ?)", {before});
+  frmMemo* notes = openNotes();
+  QVERIFY(notes);
+  QCOMPARE(notes->RichTextBox1->toPlainText(), before.toString().replace("\r\n", "\n"));
+  QTest::keyClick(notes->RichTextBox1, Qt::Key_End, Qt::ControlModifier);
+  // One key event carrying the whole text: it holds characters no test keyboard has.
+  if (!typed.isEmpty())
+    QTest::sendKeyEvent(QTest::Click, notes->RichTextBox1, Qt::Key_unknown, typed, Qt::NoModifier);
+  if (escape)
+    QTest::keyClick(notes->RichTextBox1, Qt::Key_Escape);
+  else
+    notes->close();
+  QVERIFY(!notes->isVisible());
+  QCOMPARE(storedNotes(), after);
+}
+
+void TestNotes::referenceFoundIgnoringCase()
+{
+  m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'hello')");
+  m_main = std::make_unique<frmWiku>();
+  m_main->show();
+  m_main->Combo1->setEditText("acme");
+  frmMemo* notes = openNotes();
+  QVERIFY(notes);
+  QCOMPARE(notes->RichTextBox1->toPlainText(), QStringLiteral("hello"));
+  QVERIFY(!notes->RichTextBox1->isReadOnly());
+}
+
+void TestNotes::noListedReferenceStaysLocked()
+{
+  m_main = std::make_unique<frmWiku>();
+  m_main->show();
+  m_main->Combo1->setEditText("nobody");
+  frmMemo* notes = openNotes();
+  QVERIFY(notes);
+  QVERIFY(notes->RichTextBox1->isReadOnly());
+  QTest::keyClicks(notes->RichTextBox1, "typed");
+  notes->close();
+  QCOMPARE(notes->RichTextBox1->toPlainText(), QString());
+  QCOMPARE(m_folder->value("SELECT count(*) FROM clientesRefMemo").toInt(), 0);
+}
+
+void TestNotes::selectionKeys()
+{
+  m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'one two')");
+  frmMemo* notes = openNotes();
+  QVERIFY(notes);
+  QTextEdit* box = notes->RichTextBox1;
+  m_clipboard.content = "pasted";
+  const auto selectTwo = [box] {
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(4);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+  };
+  selectTwo();
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Home);
+  QTest::keyClick(box, Qt::Key_Return);
+  QCOMPARE(box->toPlainText(), QStringLiteral("one two"));
+  QApplication::clipboard()->clear();
+  QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("two"));
+  QTest::keyClick(box, Qt::Key_Delete);
+  QCOMPARE(box->toPlainText(), QStringLiteral("one "));
+  // Without a selection, Ctrl+V inserts at the caret.
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(box->toPlainText(), QStringLiteral("one pasted"));
+  // A typed character still replaces a selection.
+  selectTwo();
+  QTest::keyClick(box, Qt::Key_X);
+  QCOMPARE(box->toPlainText(), QStringLiteral("one xted"));
+}
+
+void TestNotes::pasteInsertsPlainText()
+{
+  m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'ab')");
+  frmMemo* notes = openNotes();
+  QVERIFY(notes);
+  QTextEdit* box = notes->RichTextBox1;
+  QTextCursor cursor = box->textCursor();
+  cursor.setPosition(1);
+  box->setTextCursor(cursor);
+  m_clipboard.content = "<b>x</b>\nline";
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(box->toPlainText(), QStringLiteral("a<b>x</b>\nlineb"));
+  QCOMPARE(box->currentCharFormat().font().family(), QStringLiteral("Arial"));
+  QVERIFY(!box->currentCharFormat().font().bold());
+  notes->close();
+  QCOMPARE(storedNotes(), QVariant("a<b>x</b>\r\nlineb"));
+}
+
+void TestNotes::largePasteStored()
+{
+  m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', ' ')");
+  frmMemo* notes = openNotes();
+  QVERIFY(notes);
+  QString megabyte;
+  while (megabyte.size() < 1024 * 1024) megabyte += QString(99, 'n') + '\n';
+  m_clipboard.content = megabyte;
+  QTest::keyClick(notes->RichTextBox1, Qt::Key_V, Qt::ControlModifier);
+  notes->close();
+  QCOMPARE(storedNotes().toString(), QString(megabyte).replace("\n", "\r\n") + " ");
+}
+
+void TestNotes::formattingNotStored()
+{
+  frmMemo* notes = openNotes();
+  QVERIFY(notes);
+  notes->RichTextBox1->textCursor().insertHtml("<b>bold</b> <i style='color:red'>red</i>");
+  notes->close();
+  QCOMPARE(storedNotes(), QVariant("bold red"));
+}
+
+void TestNotes::refusedWriteKeepsWindowOpen()
+{
+  frmMemo* notes = openNotes();
+  QVERIFY(notes);
+  QTest::keyClicks(notes->RichTextBox1, "keep me");
+  Lock lock(m_folder->database(), "BEGIN IMMEDIATE");
+  QVERIFY(lock.locked);
+  QStringList messages;
+  {
+    ModalWatch watch(keepMessages(messages));
+    notes->close();
+  }
+  QCOMPARE(messages, QStringList{"The changes could not be saved."});
+  QVERIFY(notes->isVisible());
+  QCOMPARE(notes->RichTextBox1->toPlainText(), QStringLiteral("keep me"));
+  lock.release();
+  notes->close();
+  QVERIFY(!notes->isVisible());
+  QCOMPARE(storedNotes(), QVariant("keep me"));
+}
+
+void TestNotes::unreadableNotesStayLocked()
+{
+  m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'secret plan')");
+  m_main = std::make_unique<frmWiku>();
+  m_main->show();
+  Lock lock(m_folder->database(), "BEGIN EXCLUSIVE");
+  QVERIFY(lock.locked);
+  QStringList messages;
+  {
+    ModalWatch watch(keepMessages(messages));
+    QVERIFY(openNotes());
+  }
+  QCOMPARE(messages, QStringList{"The notes could not be read."});
+  QVERIFY(m_notes->RichTextBox1->isReadOnly());
+  m_notes->close();
+  lock.release();
+  QCOMPARE(storedNotes(), QVariant("secret plan"));
+}
+
+QTEST_MAIN(TestNotes)
+#include "test_notes.moc"
