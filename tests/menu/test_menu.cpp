@@ -6,10 +6,14 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
+#include "common/modal_watch.h"
+#include "platform/clipboard.h"
+#include "platform/shell.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
 #include "support/program_folder.h"
 #include "windows/main/frmWiku.h"
+#include "windows/main/main_window_host.h"
 #include "windows/menu/frmWmenu.h"
 
 namespace {
@@ -28,6 +32,7 @@ class TestMenu : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void init();
   void cleanup();
 
@@ -56,9 +61,17 @@ class TestMenu : public QObject {
   int highlighted() const;
 
   std::unique_ptr<testsupport::ProgramFolder> m_folder;
-  std::unique_ptr<frmWiku> m_main;
+  frmWiku* m_main = nullptr;  // the host's main window
   std::unique_ptr<frmWmenu> m_menu;
+  // What the commands hand to the desktop stays here.
+  platform::RecordingShell m_shell;
+  platform::RecordingClipboard m_clipboard;
 };
+
+void TestMenu::initTestCase() {
+  platform::setShell(&m_shell);
+  platform::setClipboard(&m_clipboard);
+}
 
 void TestMenu::init() {
   m_folder = std::make_unique<testsupport::ProgramFolder>("uk");
@@ -67,14 +80,15 @@ void TestMenu::init() {
 
 void TestMenu::cleanup() {
   m_menu.reset();
-  m_main.reset();
+  // Closing destroys it (and a window a command replaced).
+  if (frmWiku* main = mainhost::current()) main->close();
+  QTest::qWait(0);
   m_folder.reset();
 }
 
 void TestMenu::openMenu() {
-  m_main = std::make_unique<frmWiku>();
-  m_main->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+  m_main = mainhost::open();
+  QVERIFY(QTest::qWaitForWindowExposed(m_main));
   m_menu = std::make_unique<frmWmenu>(*m_main);
   m_menu->show();
   QVERIFY(QTest::qWaitForWindowExposed(m_menu.get()));
@@ -164,8 +178,8 @@ void TestMenu::openedCentredBelowMain() {
   QCOMPARE(modMain::intMainTop, qint16(2000));
   const double pixelX = platform::twipsPerPixelX();
   const double pixelY = platform::twipsPerPixelY();
-  QVERIFY(qAbs(platform::outerWidthTwips(m_main.get()) - 5655) <= pixelX);
-  QVERIFY(qAbs(platform::outerHeightTwips(m_main.get()) - 6300) <= pixelY);
+  QVERIFY(qAbs(platform::outerWidthTwips(m_main) - 5655) <= pixelX);
+  QVERIFY(qAbs(platform::outerHeightTwips(m_main) - 6300) <= pixelY);
 
   QVERIFY2(qAbs(platform::outerLeftTwips(m_menu.get()) - 1977.5) <= pixelX,
            qPrintable(QString::number(platform::outerLeftTwips(m_menu.get()))));
@@ -216,11 +230,13 @@ void TestMenu::doubleClickCloses_data() {
     QTest::addRow("Label%d", number) << number;
 }
 
-// Every command ends by unloading the menu, which ends its modal showing.
+// Every command ends by unloading the menu, which ends its modal showing; a window the
+// command opens is closed at once.
 void TestMenu::doubleClickCloses() {
   QFETCH(int, number);
   openMenu();
   QSignalSpy finished(m_menu.get(), &QDialog::finished);
+  ModalWatch watch;
   QTest::mouseDClick(entry(number), Qt::LeftButton);
   QCOMPARE(finished.count(), 1);
   QVERIFY(!m_menu->isVisible());

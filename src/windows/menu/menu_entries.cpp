@@ -1,6 +1,7 @@
 #include "windows/menu/menu_entries.h"
 
 #include "app/catalogue.h"
+#include "windows/menu/menu_commands.h"
 
 namespace menu {
 
@@ -14,14 +15,14 @@ void subCloseOnly(frmWmenu& menu) { menu.subUnload(); }
 
 const std::array<Entry, frmWmenu::kEntryCount>& entries() {
   static const std::array<Entry, frmWmenu::kEntryCount> table{{
-      {&catalogue::strMenuSource, subCloseOnly},       // switch between the two books
-      {&catalogue::strMenuClipPostal, subCloseOnly},   // postal block to the clipboard
-      {&catalogue::strMenuClipLocal, subCloseOnly},    // address block to the clipboard
+      {&catalogue::strMenuSource, subSwitchBooks},     // switch between the two books
+      {&catalogue::strMenuClipPostal, subCopyPostal},  // postal block to the clipboard
+      {&catalogue::strMenuClipLocal, subCopyAddress},  // address block to the clipboard
       {&catalogue::strMenuPrintRecord, subCloseOnly},  // full-record printout
-      {&catalogue::strMenuMailList, subCloseOnly},     // e-mail mailing list file
+      {&catalogue::strMenuMailList, subMailingList},   // e-mail mailing list file
       {&catalogue::strMenuPostalList, subCloseOnly},   // postal listing printout
-      {&catalogue::strMenuNotes, subCloseOnly},        // notes window of the shown reference
-      {&catalogue::strMenuVersion, subCloseOnly},      // version and contacts message
+      {&catalogue::strMenuNotes, subNotes},            // notes window of the shown reference
+      {&catalogue::strMenuVersion, subVersion},        // version and contacts message
   }};
   return table;
 }

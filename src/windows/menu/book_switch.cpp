@@ -1,0 +1,57 @@
+// The switch between the customer and the supplier book: the choice is stored in abcSystem
+// and the main window is rebuilt on the other book's tables.
+#include "app/modMain.h"
+#include "platform/window_frame.h"
+#include "store/store_state.h"
+#include "windows/common/frmMsgBox.h"
+#include "windows/main/frmWiku.h"
+#include "windows/main/main_window_host.h"
+#include "windows/main/save_refused_text.h"
+#include "windows/menu/frmWmenu.h"
+#include "windows/menu/menu_commands.h"
+
+namespace menu {
+namespace {
+
+constexpr int kMessageWidth = 3100;  // twips, one line
+
+int storeSource(const QString& source)
+{
+  int error = store::openMain(store::settings(QStringLiteral("wiKuSource")));
+  if (error == 0) error = store::rsMain.Edit();
+  if (error == 0) error = store::rsMain.setValue(QStringLiteral("wiKuSource"), source);
+  if (error == 0) error = store::rsMain.Update();
+  store::rsMain.Close();
+  return error;
+}
+
+}  // namespace
+
+void subSwitchBooks(frmWmenu& menu)
+{
+  frmWiku& main = menu.mainWindow();
+  // While the menu was open the lists' timer may have shown the record again, marking it for
+  // writing back: it goes to the book it was read from now, never into the other book's rows
+  // of the same name. A refusal has been told and keeps the book.
+  if (!main.writeBack()) {
+    menu.subUnload();
+    return;
+  }
+  const QString previous = modMain::strSource;
+  modMain::strSource = previous == QLatin1String("clientes") ? QStringLiteral("fornecedores")
+                                                              : QStringLiteral("clientes");
+  // The new window reads its book from abcSystem: unstored, the switch would only rebuild
+  // the old one.
+  if (storeSource(modMain::strSource) != 0) {
+    modMain::strSource = previous;
+    modMsgBox::showMessage(QStringLiteral("103"), saveRefusedText(), kMessageWidth,
+                           modMsgBox::kOneLineHeight, modMsgBox::kOneLineExtraWidth,
+                           platform::outerWidthTwips(&main), platform::outerHeightTwips(&main));
+    menu.subUnload();
+    return;
+  }
+  mainhost::reload(&menu);
+  menu.subUnload();
+}
+
+}  // namespace menu
