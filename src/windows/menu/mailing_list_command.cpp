@@ -1,12 +1,15 @@
 // The e-mail mailing list: every contact's address of the active book written anew to
 // output.txt in the program's folder, which the desktop then opens.
+#include <QFontMetrics>
 #include <optional>
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
 #include "output/mailing_list.h"
 #include "output/text_file.h"
+#include "platform/fonts.h"
 #include "platform/shell.h"
+#include "platform/twips.h"
 #include "platform/window_frame.h"
 #include "store/store_state.h"
 #include "windows/common/frmMsgBox.h"
@@ -64,9 +67,13 @@ void subMailingList(frmWmenu& menu)
   // No stale list is shown as if it were the new one.
   menu.subUnload();
   const frmWiku& main = menu.mainWindow();
-  modMsgBox::showMessage(QStringLiteral("103"), notWrittenText(file), kMessageWidth,
-                         kMessageHeight, modMsgBox::kOneLineExtraWidth,
-                         platform::outerWidthTwips(&main), platform::outerHeightTwips(&main));
+  // Wide enough for the whole path, which has no blanks to wrap at.
+  const int pathWidth =
+      platform::pixelsToTwipsX(QFontMetrics(platform::arial8()).horizontalAdvance(file));
+  modMsgBox::showMessage(QStringLiteral("103"), notWrittenText(file),
+                         qMax(kMessageWidth, pathWidth + 300), kMessageHeight,
+                         modMsgBox::kOneLineExtraWidth, platform::outerWidthTwips(&main),
+                         platform::outerHeightTwips(&main));
 }
 
 }  // namespace menu
