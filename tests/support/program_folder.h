@@ -34,6 +34,10 @@ class ProgramFolder {
   void setSettings(int left, int top, const QString& source) const;
 
  private:
+  // One row of the book table of SUFFIX: KEYS in its key columns, FIELDS in its fields.
+  void addRow(const QString& book, const char* suffix, const QStringList& keys,
+              const QStringList& fields = {}) const;
+
   QTemporaryDir m_dir;
   QString m_password;
 };
