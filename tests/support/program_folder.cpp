@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include "app/modMain.h"
-#include "platform/system.h"
 #include "store/book.h"
 #include "store/errors.h"
 #include "store/schema.h"
@@ -62,14 +61,12 @@ ProgramFolder::ProgramFolder(const QString& language, const QString& password)
   if (!language.isEmpty()) exec("UPDATE abcSystem SET wiKuLanguage = ?", {language});
   modMain::strDataPath = path();
   store::strPassword = password;
-  platform::setProgramFolder(path());
 }
 
 ProgramFolder::~ProgramFolder() {
   // The folder goes away: nothing may stay open on its database.
   store::rsMain.Close();
   store::dbMain.Close();
-  platform::setProgramFolder({});
 }
 
 QString ProgramFolder::path() const { return m_dir.path(); }

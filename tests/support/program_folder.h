@@ -6,9 +6,12 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+#include "support/stand_ins.h"
+
 // A temporary program folder for tests: a fresh wiKu.mdb (made by the store's own creation),
 // an empty output.txt, and direct SQL on the file for fixtures and for checking what the
-// program wrote. Points the program's data folder and store password at it.
+// program wrote. Places the program in it, and points the data folder and the store
+// password at it, while it lives.
 namespace testsupport {
 
 class ProgramFolder {
@@ -40,6 +43,7 @@ class ProgramFolder {
 
   QTemporaryDir m_dir;
   QString m_password;
+  ProgramFolderAt m_location{m_dir.path()};
 };
 
 }  // namespace testsupport
