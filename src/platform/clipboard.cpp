@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "platform/service.h"
+
 namespace platform {
 namespace {
 
@@ -13,25 +15,11 @@ class SystemClipboard : public Clipboard {
   QString text() const override { return QGuiApplication::clipboard()->text(); }
 };
 
-Clipboard* replacementClipboard = nullptr;
-
 }  // namespace
 
 Clipboard& clipboard() {
   static SystemClipboard system;
-  return replacementClipboard ? *replacementClipboard : system;
-}
-
-void setClipboard(Clipboard* replacement) { replacementClipboard = replacement; }
-
-void RecordingClipboard::clear() {
-  content.clear();
-  operations << QStringLiteral("clear");
-}
-
-void RecordingClipboard::setText(const QString& text) {
-  content = text;
-  operations << QStringLiteral("set:") + text;
+  return activeService<Clipboard>(system);
 }
 
 }  // namespace platform

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-// The system clipboard, plain text only. Tests replace it with a recorder, so nothing they
-// copy leaves the process.
+// The system clipboard, plain text only.
 namespace platform {
 
 class Clipboard {
@@ -16,19 +14,7 @@ class Clipboard {
   virtual QString text() const = 0;
 };
 
+// The system's clipboard, or the stand-in a test put in its place (platform/service.h).
 Clipboard& clipboard();
-// Replaces the clipboard (tests); nullptr restores the system's.
-void setClipboard(Clipboard* replacement);
-
-// Keeps the text in memory and records each operation ("clear", "set:<text>").
-class RecordingClipboard : public Clipboard {
- public:
-  void clear() override;
-  void setText(const QString& text) override;
-  QString text() const override { return content; }
-
-  QString content;
-  QStringList operations;
-};
 
 }  // namespace platform

@@ -7,10 +7,9 @@
 #include "app/catalogue.h"
 #include "app/modMain.h"
 #include "common/modal_watch.h"
-#include "platform/clipboard.h"
-#include "platform/shell.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
+#include "support/clipboard_recorder.h"
 #include "support/program_folder.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/main_window_host.h"
@@ -32,7 +31,6 @@ class TestMenu : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
   void init();
   void cleanup();
 
@@ -64,14 +62,9 @@ class TestMenu : public QObject {
   frmWiku* m_main = nullptr;  // the host's main window
   std::unique_ptr<frmWmenu> m_menu;
   // What the commands hand to the desktop stays here.
-  platform::RecordingShell m_shell;
-  platform::RecordingClipboard m_clipboard;
+  testsupport::ShellRecorder m_shell;
+  testsupport::ClipboardRecorder m_clipboard;
 };
-
-void TestMenu::initTestCase() {
-  platform::setShell(&m_shell);
-  platform::setClipboard(&m_clipboard);
-}
 
 void TestMenu::init() {
   m_folder = std::make_unique<testsupport::ProgramFolder>("uk");

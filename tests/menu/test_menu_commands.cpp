@@ -16,10 +16,10 @@
 #include "app/catalogue.h"
 #include "app/modMain.h"
 #include "common/modal_watch.h"
-#include "platform/clipboard.h"
-#include "platform/shell.h"
 #include "platform/window_frame.h"
 #include "store/statements.h"
+#include "support/clipboard_recorder.h"
+#include "support/message_box_answerer.h"
 #include "support/program_folder.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
@@ -94,21 +94,19 @@ class TestMenuCommands : public QObject {
   frmWiku* openMain();
   // Double-clicks the main window's date label, which opens the menu modally, then entry
   // NUMBER from inside the menu's loop, after BEFORE has run there. Each further modal window
-  // is noted in m_modals, its text kept in m_messages when it is a message box, and closed.
+  // is noted in m_modals and closed (message boxes by m_messages, which keeps their texts).
   void runEntry(int number, const std::function<void()>& before = {});
 
   std::unique_ptr<ProgramFolder> m_folder;
-  platform::RecordingShell m_shell;
-  platform::RecordingClipboard m_clipboard;
+  testsupport::ShellRecorder m_shell;
+  testsupport::ClipboardRecorder m_clipboard;
+  testsupport::MessageBoxAnswerer m_messages;
   QStringList m_modals;
-  QStringList m_messages;
 };
 
 void TestMenuCommands::initTestCase()
 {
   QStandardPaths::setTestModeEnabled(true);
-  platform::setShell(&m_shell);
-  platform::setClipboard(&m_clipboard);
   frmWiku::setMenuOpener([](frmWiku& main) {
     frmWmenu menu(main);
     menu.exec();
@@ -123,9 +121,11 @@ void TestMenuCommands::init()
   for (const QString& statement : store::memoTableCreation()) m_folder->exec(statement);
   useLanguage("uk");
   m_shell.opened.clear();
-  m_clipboard = {};
+  m_clipboard.content.clear();
+  m_clipboard.operations.clear();
   m_modals.clear();
-  m_messages.clear();
+  m_messages.texts.clear();
+  m_messages.kinds.clear();
   QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("wiKu")).clear();
 }
 
@@ -162,8 +162,7 @@ void TestMenuCommands::runEntry(int number, const std::function<void()>& before)
       return;
     }
     m_modals << window->objectName();
-    if (auto* box = qobject_cast<frmMsgBox*>(window)) m_messages << box->Text1->toPlainText();
-    ModalWatch::dismiss(window);
+    if (!qobject_cast<frmMsgBox*>(window)) ModalWatch::dismiss(window);
   });
   QTest::mouseDClick(mainhost::current()->Label1, Qt::LeftButton);
   QVERIFY(!QApplication::activeModalWidget());
@@ -247,7 +246,7 @@ void TestMenuCommands::mailingList()
   const QString file = m_folder->path() + "/output.txt";
   QCOMPARE(readAll(file), expected);
   QCOMPARE(m_shell.opened, QStringList{file});
-  QVERIFY(m_messages.isEmpty());
+  QVERIFY(m_messages.texts.isEmpty());
 }
 
 void TestMenuCommands::mailingListNotWritten_data()
@@ -281,7 +280,7 @@ void TestMenuCommands::mailingListNotWritten()
     QVERIFY(QDir(m_folder->path()).mkdir("output.txt"));
   }
   runEntry(5);
-  QCOMPARE(m_messages, QStringList{sentence + "\n" + file});
+  QCOMPARE(m_messages.texts, QStringList{sentence + "\n" + file});
   QVERIFY(m_shell.opened.isEmpty());
   if (obstacle == "read-only") QCOMPARE(readAll(file), QByteArray("old list\r\n"));
   QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
@@ -315,7 +314,7 @@ void TestMenuCommands::switchTwiceReturns()
   QCOMPARE(entries(again->Combo1), (QStringList{"Alpha", "Beta"}));
   QCOMPARE(QPoint(platform::outerLeftTwips(again), platform::outerTopTwips(again)), place);
   QCOMPARE(m_folder->value("SELECT wiKuSource FROM abcSystem").toString(), kCustomers);
-  QVERIFY(m_messages.isEmpty());
+  QVERIFY(m_messages.texts.isEmpty());
 }
 
 // While the menu is open the lists' timer shows the record again and marks it as changed;
@@ -359,7 +358,8 @@ void TestMenuCommands::switchStopsWhenRefused()
   WriteLock lock(m_folder->database());
   QVERIFY(lock.locked);
   runEntry(1);
-  QCOMPARE(m_messages, QStringList{"The changes could not be saved."});
+  QCOMPARE(m_messages.texts, QStringList{"The changes could not be saved."});
+  QCOMPARE(m_messages.kinds, QStringList{"103"});
   QCOMPARE(mainhost::current(), main);
   QVERIFY(main->isVisible());
   QCOMPARE(modMain::strSource, kCustomers);
@@ -417,10 +417,10 @@ void TestMenuCommands::versionMessage()
   m_folder->setSettings(1000, 2000, kCustomers);
   QVERIFY(openMain());
   runEntry(8);
-  QCOMPARE(m_modals, QStringList{"frmMsgBox"});
-  QCOMPARE(m_messages, QStringList{"Software wiKu\nMade by O'Neil & Sons\nmaker@wiku.example\n" +
+  QCOMPARE(m_messages.kinds, QStringList{"104"});
+  QCOMPARE(m_messages.texts, QStringList{"Software wiKu\nMade by O'Neil & Sons\nmaker@wiku.example\n" +
                                    version + " x 2004\n95/98/2000/NT/ME/XP"});
-  QCOMPARE(modMain::strBuffer, QString(m_messages.first()).replace("\n", "\r\n"));
+  QCOMPARE(modMain::strBuffer, QString(m_messages.texts.first()).replace("\n", "\r\n"));
   QCOMPARE(modMsgBox::strMsgKind, QStringLiteral("104"));
   QCOMPARE(modMsgBox::intMsgTextWidth, qint16(1900));
   QCOMPARE(modMsgBox::intMsgTextHeight, qint16(1110));

@@ -13,13 +13,12 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
-#include "common/modal_watch.h"
-#include "platform/clipboard.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
 #include "store/statements.h"
+#include "support/clipboard_recorder.h"
+#include "support/message_box_answerer.h"
 #include "support/program_folder.h"
-#include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
 #include "windows/notes/frmMemo.h"
 
@@ -52,22 +51,12 @@ class Lock {
   sqlite3* m_db = nullptr;
 };
 
-// Keeps the text of each message box that shows and closes it.
-ModalWatch::Action keepMessages(QStringList& messages)
-{
-  return [&messages](QWidget* window) {
-    if (auto* box = qobject_cast<frmMsgBox*>(window)) messages << box->Text1->toPlainText();
-    ModalWatch::dismiss(window);
-  };
-}
-
 }  // namespace
 
 class TestNotes : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
   void init();
   void cleanup();
 
@@ -92,14 +81,9 @@ class TestNotes : public QObject {
   std::unique_ptr<ProgramFolder> m_folder;
   std::unique_ptr<frmWiku> m_main;
   std::unique_ptr<frmMemo> m_notes;
-  platform::RecordingClipboard m_clipboard;
+  testsupport::ClipboardRecorder m_clipboard;
+  testsupport::MessageBoxAnswerer m_messages;
 };
-
-void TestNotes::initTestCase()
-{
-  QStandardPaths::setTestModeEnabled(true);
-  platform::setClipboard(&m_clipboard);
-}
 
 void TestNotes::init()
 {
@@ -110,7 +94,9 @@ void TestNotes::init()
   m_folder->addReference(kBook, "ACME");
   modMain::strLanguage = "uk";
   catalogue::fillCatalogue("uk", "");
-  m_clipboard = {};
+  m_clipboard.content.clear();
+  m_messages.texts.clear();
+  QStandardPaths::setTestModeEnabled(true);
   QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("wiKu")).clear();
 }
 
@@ -326,12 +312,8 @@ void TestNotes::refusedWriteKeepsWindowOpen()
   QTest::keyClicks(notes->RichTextBox1, "keep me");
   Lock lock(m_folder->database(), "BEGIN IMMEDIATE");
   QVERIFY(lock.locked);
-  QStringList messages;
-  {
-    ModalWatch watch(keepMessages(messages));
-    notes->close();
-  }
-  QCOMPARE(messages, QStringList{"The changes could not be saved."});
+  notes->close();
+  QCOMPARE(m_messages.texts, QStringList{"The changes could not be saved."});
   QVERIFY(notes->isVisible());
   QCOMPARE(notes->RichTextBox1->toPlainText(), QStringLiteral("keep me"));
   lock.release();
@@ -347,12 +329,8 @@ void TestNotes::unreadableNotesStayLocked()
   m_main->show();
   Lock lock(m_folder->database(), "BEGIN EXCLUSIVE");
   QVERIFY(lock.locked);
-  QStringList messages;
-  {
-    ModalWatch watch(keepMessages(messages));
-    QVERIFY(openNotes());
-  }
-  QCOMPARE(messages, QStringList{"The notes could not be read."});
+  QVERIFY(openNotes());
+  QCOMPARE(m_messages.texts, QStringList{"The notes could not be read."});
   QVERIFY(m_notes->RichTextBox1->isReadOnly());
   m_notes->close();
   lock.release();

@@ -97,7 +97,7 @@ void frmMemo::layOut()
 
 store::Statement frmMemo::notesRow() const
 {
-  return store::keyedSelect(book::table(store::kRefMemo), m_main.Combo1->currentText());
+  return store::keyedSelect(activeBook().table(store::kRefMemo), m_main.Combo1->currentText());
 }
 
 void frmMemo::readNotes()
