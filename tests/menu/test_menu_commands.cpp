@@ -83,7 +83,8 @@ class TestMenuCommands : public QObject {
   void mailingListNotWritten();
   void switchTwiceReturns();
   void switchWritesNothingAcrossBooks();
-  void switchFromUnknownBook();
+  void switchFromUnusualSettings_data();
+  void switchFromUnusualSettings();
   void switchStopsWhenRefused();
   void notesOpenFromMenu();
   void versionMessage_data();
@@ -339,14 +340,30 @@ void TestMenuCommands::switchWritesNothingAcrossBooks()
   QCOMPARE(stored("clientesRefComData", "ref10"), QStringLiteral("111"));
 }
 
-void TestMenuCommands::switchFromUnknownBook()
+void TestMenuCommands::switchFromUnusualSettings_data()
 {
-  m_folder->setSettings(1000, 800, "neither");
+  QTest::addColumn<QString>("settings");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("reference");
+  QTest::newRow("neither book") << "UPDATE abcSystem SET wiKuSource = 'neither'" << "Customers"
+                                << "Alpha";
+  QTest::newRow("no settings row") << "DELETE FROM abcSystem" << "Suppliers" << "Bolts";
+}
+
+void TestMenuCommands::switchFromUnusualSettings()
+{
+  QFETCH(QString, settings);
+  QFETCH(QString, caption);
+  QFETCH(QString, reference);
   m_folder->addReference(kCustomers, "Alpha");
+  m_folder->addReference(kSuppliers, "Bolts");
+  m_folder->exec(settings);
+  modMain::strSource = kCustomers;  // as the program's previous main window left it
   QVERIFY(openMain());
   runEntry(1);
-  QCOMPARE(mainhost::current()->windowTitle(), QStringLiteral("Customers"));
-  QCOMPARE(mainhost::current()->Combo1->currentText(), QStringLiteral("Alpha"));
+  QCOMPARE(mainhost::current()->windowTitle(), caption);
+  QCOMPARE(mainhost::current()->Combo1->currentText(), reference);
+  QVERIFY(m_messages.texts.isEmpty());
 }
 
 void TestMenuCommands::switchStopsWhenRefused()

@@ -2,6 +2,7 @@
 // and the main window is rebuilt on the other book's tables.
 #include "app/modMain.h"
 #include "platform/window_frame.h"
+#include "store/errors.h"
 #include "store/store_state.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
@@ -15,14 +16,16 @@ namespace {
 
 constexpr int kMessageWidth = 3100;  // twips, one line
 
-int storeSource(const QString& source)
+// Whether the store refused to keep SOURCE. Without a settings row nothing is refused: the
+// new window then keeps the book strSource names.
+bool sourceRefused(const QString& source)
 {
   int error = store::openMain(store::settings(QStringLiteral("wiKuSource")));
   if (error == 0) error = store::rsMain.Edit();
   if (error == 0) error = store::rsMain.setValue(QStringLiteral("wiKuSource"), source);
   if (error == 0) error = store::rsMain.Update();
   store::rsMain.Close();
-  return error;
+  return error != 0 && error != store::errNoCurrentRecord;
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ void subSwitchBooks(frmWmenu& menu)
                                                               : QStringLiteral("clientes");
   // The new window reads its book from abcSystem: unstored, the switch would only rebuild
   // the old one.
-  if (storeSource(modMain::strSource) != 0) {
+  if (sourceRefused(modMain::strSource)) {
     modMain::strSource = previous;
     modMsgBox::showMessage(QStringLiteral("103"), saveRefusedText(), kMessageWidth,
                            modMsgBox::kOneLineHeight, modMsgBox::kOneLineExtraWidth,
