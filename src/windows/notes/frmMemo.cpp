@@ -50,13 +50,13 @@ frmMemo::frmMemo(frmWiku& main)
       m_main(main)
 {
   setObjectName(QStringLiteral("frmMemo"));
-  blnMemoDirty = false;
   RichTextBox1 = new QTextEdit(this);
   RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
   layOut();
   connect(RichTextBox1, &QTextEdit::textChanged, this, [this] { blnMemoDirty = true; });
-  platform::installKeyHandlers(RichTextBox1,
-                               [this](int& keyCode, int shift) { RichTextBox1_KeyDown(keyCode, shift); });
+  platform::installKeyHandlers(RichTextBox1, [this](int& keyCode, int shift) {
+    RichTextBox1_KeyDown(keyCode, shift);
+  });
   readNotes();
   RichTextBox1->setFocus();
 }
@@ -81,12 +81,12 @@ void frmMemo::layOut()
   const int height = notesCaptionTop - firstCaptionTop + lngFrameHeight +
                      platform::pixelsToTwipsY(m_main.Label17->height());
   platform::setOuterGeometryTwips(this, left, top, width, height);
-  dialogstyle::paintGrey(this);
+  dialogstyle::paintGrey(this);  // the box's background too
 
   platform::placeTwips(RichTextBox1, kBoxLeft, kBoxTop,
                        qRound(width - 2.5 * lngFrameWidth - kBoxLeft),
                        height - lngCaptionHeight - 2 * lngFrameHeight);
-  RichTextBox1->setReadOnly(true);  // grey like the window: paintGrey reaches its base
+  RichTextBox1->setReadOnly(true);  // locked until the notes of a listed reference are read
   RichTextBox1->setFont(platform::arial8());
   // Whatever is typed, pasted or dropped, the box holds plain text; no frame of its own, and
   // long lines wrap.
