@@ -135,7 +135,11 @@ void TestOutput::replaceWritesUtf8Whole()
   QTemporaryDir dir;
   const QString path = dir.filePath("output.txt");
   QVERIFY(output::replaceTextFile(path, "an old and longer list\r\n"));
+  const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+  QFile::setPermissions(path, mode);
   QVERIFY(output::replaceTextFile(path, "Clientes\r\nzoë@x.pt\r\n"));
+  // The new file takes the place of the old one with its permissions.
+  QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), mode);
   // UTF-8 without a byte-order mark, line ends as given, nothing of the old list left.
   QCOMPARE(readAll(path), QByteArray("Clientes\r\nzo\xc3\xab@x.pt\r\n"));
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"output.txt"});
