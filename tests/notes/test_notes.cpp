@@ -116,8 +116,7 @@ frmMemo* TestNotes::openNotes()
   }
   m_notes = std::make_unique<frmMemo>(*m_main);
   m_notes->show();
-  QApplication::setActiveWindow(m_notes.get());
-  if (!QTest::qWaitForWindowActive(m_notes.get())) return nullptr;
+  if (!QTest::qWaitForWindowExposed(m_notes.get())) return nullptr;
   return m_notes.get();
 }
 
