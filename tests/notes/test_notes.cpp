@@ -37,13 +37,10 @@ class Lock {
     sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     locked = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
-  ~Lock() { release(); }
-  void release()
+  ~Lock()
   {
-    if (!m_db) return;
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(m_db);
-    m_db = nullptr;
   }
   bool locked = false;
 
@@ -70,6 +67,7 @@ class TestNotes : public QObject {
   void pasteInsertsPlainText();
   void largePasteStored();
   void formattingNotStored();
+  void refusedWriteKeepsWindowOpen_data();
   void refusedWriteKeepsWindowOpen();
   void unreadableNotesStayLocked();
 
@@ -304,18 +302,31 @@ void TestNotes::formattingNotStored()
   QCOMPARE(storedNotes(), QVariant("bold red"));
 }
 
+void TestNotes::refusedWriteKeepsWindowOpen_data()
+{
+  QTest::addColumn<bool>("vanished");
+  QTest::newRow("store locked") << false;
+  QTest::newRow("row deleted meanwhile") << true;
+}
+
 void TestNotes::refusedWriteKeepsWindowOpen()
 {
+  QFETCH(bool, vanished);
   frmMemo* notes = openNotes();
   QVERIFY(notes);
   QTest::keyClicks(notes->RichTextBox1, "keep me");
-  Lock lock(m_folder->database(), "BEGIN IMMEDIATE");
-  QVERIFY(lock.locked);
+  auto lock = std::make_unique<Lock>(m_folder->database(), "BEGIN IMMEDIATE");
+  QVERIFY(lock->locked);
+  if (vanished) {
+    lock.reset();
+    m_folder->exec("DELETE FROM clientesRefMemo");
+  }
   notes->close();
   QCOMPARE(m_messages.texts, QStringList{"The changes could not be saved."});
   QVERIFY(notes->isVisible());
   QCOMPARE(notes->RichTextBox1->toPlainText(), QStringLiteral("keep me"));
-  lock.release();
+  if (vanished) return;
+  lock.reset();
   notes->close();
   QVERIFY(!notes->isVisible());
   QCOMPARE(storedNotes(), QVariant("keep me"));
@@ -326,13 +337,14 @@ void TestNotes::unreadableNotesStayLocked()
   m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'secret plan')");
   m_main = std::make_unique<frmWiku>();
   m_main->show();
-  Lock lock(m_folder->database(), "BEGIN EXCLUSIVE");
-  QVERIFY(lock.locked);
-  QVERIFY(openNotes());
-  QCOMPARE(m_messages.texts, QStringList{"The notes could not be read."});
-  QVERIFY(m_notes->RichTextBox1->isReadOnly());
-  m_notes->close();
-  lock.release();
+  {
+    Lock lock(m_folder->database(), "BEGIN EXCLUSIVE");
+    QVERIFY(lock.locked);
+    QVERIFY(openNotes());
+    QCOMPARE(m_messages.texts, QStringList{"The notes could not be read."});
+    QVERIFY(m_notes->RichTextBox1->isReadOnly());
+    m_notes->close();
+  }
   QCOMPARE(storedNotes(), QVariant("secret plan"));
 }
 
