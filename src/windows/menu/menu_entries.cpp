@@ -1,6 +1,7 @@
 #include "windows/menu/menu_entries.h"
 
 #include "app/catalogue.h"
+#include "windows/menu/printouts.h"
 
 namespace menu {
 
@@ -17,9 +18,9 @@ const std::array<Entry, frmWmenu::kEntryCount>& entries() {
       {&catalogue::strMenuSource, subCloseOnly},       // switch between the two books
       {&catalogue::strMenuClipPostal, subCloseOnly},   // postal block to the clipboard
       {&catalogue::strMenuClipLocal, subCloseOnly},    // address block to the clipboard
-      {&catalogue::strMenuPrintRecord, subCloseOnly},  // full-record printout
+      {&catalogue::strMenuPrintRecord, subPrintFullRecord},  // full-record printout
       {&catalogue::strMenuMailList, subCloseOnly},     // e-mail mailing list file
-      {&catalogue::strMenuPostalList, subCloseOnly},   // postal listing printout
+      {&catalogue::strMenuPostalList, subPrintPostalListing},  // postal listing printout
       {&catalogue::strMenuNotes, subCloseOnly},        // notes window of the shown reference
       {&catalogue::strMenuVersion, subCloseOnly},      // version and contacts message
   }};

@@ -1,0 +1,111 @@
+#include "support/recording_printer.h"
+
+namespace testsupport {
+
+namespace {
+// A4 less the margins of a common office printer (1/6 inch each side).
+constexpr int kPrintableWidth = 11906 - 2 * 240;
+}  // namespace
+
+QString PrinterCall::toString() const {
+  if (operation == QLatin1String("text"))
+    return QStringLiteral("text %1,%2 %3 %4%5 \"%6\"")
+        .arg(x).arg(y).arg(family).arg(points).arg(bold ? " bold" : "").arg(text);
+  if (operation == QLatin1String("line"))
+    return QStringLiteral("line %1,%2 %3,%4").arg(x).arg(y).arg(x2).arg(y2);
+  if (operation == QLatin1String("picture"))
+    return QStringLiteral("picture %1,%2 %3x%4").arg(x).arg(y).arg(x2).arg(y2);
+  if (operation == QLatin1String("PaperSize") || operation == QLatin1String("ColorMode") ||
+      operation == QLatin1String("PrintQuality"))
+    return QStringLiteral("%1 %2").arg(operation).arg(x);
+  return operation;
+}
+
+RecordingPrinter::RecordingPrinter() { platform::setPrinter(this); }
+
+RecordingPrinter::~RecordingPrinter() { platform::setPrinter(nullptr); }
+
+void RecordingPrinter::failOn(const QString& operation, int code, int count) {
+  m_failOperation = operation;
+  m_failCode = code;
+  m_failCountdown = count;
+}
+
+int RecordingPrinter::record(PrinterCall call) {
+  if (call.operation == m_failOperation && m_failCountdown > 0 && --m_failCountdown == 0)
+    return m_failCode;
+  calls.append(call);
+  return 0;
+}
+
+QList<PrinterCall> RecordingPrinter::texts() const {
+  QList<PrinterCall> result;
+  int page = 1;
+  for (const PrinterCall& call : calls) {
+    if (call.operation == QLatin1String("NewPage")) ++page;
+    if (call.operation != QLatin1String("text")) continue;
+    PrinterCall onPage = call;
+    onPage.x2 = page;
+    result.append(onPage);
+  }
+  return result;
+}
+
+int RecordingPrinter::pages() const {
+  // As the real printer counts them: the job begins with its first drawing, and a page break
+  // makes a page only when something is drawn after it.
+  int pages = 0;
+  int pendingBreaks = 0;
+  for (const PrinterCall& call : calls) {
+    const QString& op = call.operation;
+    if (op == QLatin1String("NewPage")) {
+      ++pendingBreaks;
+    } else if (op == QLatin1String("text") || op == QLatin1String("line") ||
+               op == QLatin1String("picture")) {
+      pages = qMax(pages, 1) + pendingBreaks;
+      pendingBreaks = 0;
+    } else if (op == QLatin1String("KillDoc")) {
+      pages = 0;
+      pendingBreaks = 0;
+    }
+  }
+  return pages;
+}
+
+int RecordingPrinter::deviceSetting(Setting setting, int value) {
+  static const char* const names[] = {"PaperSize", "ColorMode", "PrintQuality"};
+  PrinterCall call;
+  call.operation = QLatin1String(names[int(setting)]);
+  call.x = value;
+  return record(call);
+}
+
+int RecordingPrinter::deviceText(int x, int y, const QFont& font, const QString& text) {
+  PrinterCall call;
+  call.operation = QStringLiteral("text");
+  call.x = x;
+  call.y = y;
+  call.text = text;
+  call.family = font.families().value(0);
+  call.points = font.pixelSize() / 20.0;
+  call.bold = font.weight() >= QFont::Bold;
+  return record(call);
+}
+
+int RecordingPrinter::deviceLine(int x1, int y1, int x2, int y2) {
+  return record({QStringLiteral("line"), x1, y1, x2, y2});
+}
+
+int RecordingPrinter::devicePicture(int x, int y, int width, int height, const QPixmap&) {
+  return record({QStringLiteral("picture"), x, y, width, height});
+}
+
+int RecordingPrinter::deviceNewPage() { return record({QStringLiteral("NewPage")}); }
+
+int RecordingPrinter::deviceEndDoc() { return record({QStringLiteral("EndDoc")}); }
+
+void RecordingPrinter::deviceKillDoc() { calls.append({QStringLiteral("KillDoc")}); }
+
+int RecordingPrinter::deviceWidth() const { return kPrintableWidth; }
+
+}  // namespace testsupport
