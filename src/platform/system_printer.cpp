@@ -22,8 +22,21 @@ constexpr double kPdfMarginPoints = 12;
 constexpr double kLineWidthTwips = 10;
 const QLatin1String kPdfPrefix("pdf:");
 
-// A4 less the margins of a target that has not been opened yet.
+// Before a job has its target, the printable width is taken as that of a PDF.
 constexpr int kA4WidthTwips = 11906;
+
+// A PDF has no colour mode of its own: a monochrome job turns its pictures grey itself.
+QImage grey(QImage image) {
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int level = qGray(line[x]);
+      line[x] = qRgba(level, level, level, qAlpha(line[x]));
+    }
+  }
+  return image;
+}
 
 }  // namespace
 
@@ -70,8 +83,8 @@ int SystemPrinter::deviceSetting(Setting setting, int value) {
     case Setting::PaperSize:
       return m_device->setPageSize(QPageSize(QPageSize::A4)) ? 0 : errPropertyUnsupported;
     case Setting::ColorMode:
-      if (m_printer)
-        m_printer->setColorMode(value == kColorMonochrome ? QPrinter::GrayScale : QPrinter::Color);
+      m_monochrome = value == kColorMonochrome;
+      if (m_printer) m_printer->setColorMode(m_monochrome ? QPrinter::GrayScale : QPrinter::Color);
       return 0;
     case Setting::PrintQuality:
       return 0;  // the printer's own resolution serves every quality
@@ -110,7 +123,8 @@ int SystemPrinter::deviceLine(int x1, int y1, int x2, int y2) {
 
 int SystemPrinter::devicePicture(int x, int y, int width, int height, const QPixmap& picture) {
   if (const int error = beginDrawing()) return error;
-  m_painter.drawPixmap(QRectF(x, y, width, height), picture, QRectF(picture.rect()));
+  const QImage image = m_monochrome ? grey(picture.toImage()) : picture.toImage();
+  m_painter.drawImage(QRectF(x, y, width, height), image, QRectF(image.rect()));
   return 0;
 }
 
@@ -141,6 +155,7 @@ void SystemPrinter::deviceKillDoc() {
 
 void SystemPrinter::closeTarget() {
   m_pendingBreaks = 0;
+  m_monochrome = false;
   m_device = nullptr;
   m_pdf.reset();
   m_printer.reset();

@@ -47,6 +47,7 @@ class SystemPrinter : public Printer {
   QPagedPaintDevice* m_device = nullptr;
   QPainter m_painter;
   int m_pendingBreaks = 0;
+  bool m_monochrome = false;
 };
 
 }  // namespace platform
