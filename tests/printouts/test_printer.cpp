@@ -160,7 +160,7 @@ void TestPrinter::fullRecordIntoPdf() {
   // Every font travels inside the PDF.
   const QString fonts = run("pdffonts", {pdf()});
   QVERIFY2(fonts.contains("LiberationSans"), qPrintable(fonts));
-  QVERIFY2(fonts.contains("OpenSans-CondensedBold"),qPrintable(fonts));
+  QVERIFY2(fonts.contains("OpenSans-CondensedBold"), qPrintable(fonts));
   for (const QString& line : fonts.split('\n').mid(2, -1))
     if (!line.isEmpty()) QVERIFY2(line.contains(" yes "), qPrintable(line));
 }
