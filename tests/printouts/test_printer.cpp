@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QLabel>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +17,9 @@
 #include "platform/printer.h"
 #include "platform/printer_fonts.h"
 #include "platform/system.h"
+#include "support/program_folder.h"
+#include "windows/main/frmWiku.h"
+#include "windows/menu/frmWmenu.h"
 
 namespace {
 
@@ -78,6 +82,8 @@ class TestPrinter : public QObject {
   void init();
   void cleanup();
 
+  void printoutsFromTheMenu_data();
+  void printoutsFromTheMenu();
   void fullRecordIntoPdf();
   void postalListingIntoPdf();
   void emptyJobWritesNothing();
@@ -113,6 +119,37 @@ void TestPrinter::setTarget(const QString& target) {
   QFile ini(m_dir->filePath("wiKu.ini"));
   QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ini.write(("[Output]\nPrinter=" + target + "\n").toUtf8());
+}
+
+void TestPrinter::printoutsFromTheMenu_data() {
+  QTest::addColumn<int>("entry");
+  QTest::addColumn<QStringList>("expected");  // words of the PDF's first page
+  QTest::newRow("full record") << 4 << QStringList{"Côrte-Real", "Açores", "Zé", "22"};
+  QTest::newRow("postal listing") << 6 << QStringList{"Côrte-Real", "Apartado", "77", "Porto"};
+}
+
+// The whole way: the menu's entry, the printer target of wiKu.ini, the PDF in its place.
+void TestPrinter::printoutsFromTheMenu() {
+  QFETCH(int, entry);
+  QFETCH(QStringList, expected);
+  testsupport::ProgramFolder folder("pt");
+  QFile ini(folder.path() + "/wiKu.ini");
+  QVERIFY(ini.open(QIODevice::WriteOnly));
+  ini.write("[Output]\nPrinter=pdf:listing.pdf\n");
+  ini.close();
+  folder.addReference("clientes", "Côrte-Real", {"Rua dos Açores", "", "", "Porto", "77"});
+  folder.addContact("clientes", "Côrte-Real", "Zé", {"22 111"});
+  frmWiku main;
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  frmWmenu menu(main);
+  menu.show();
+  QTest::mouseDClick(menu.findChild<QLabel*>(QString("Label%1").arg(entry)), Qt::LeftButton);
+  QVERIFY(!menu.isVisible());
+
+  const QList<Word> words = wordsOf(folder.path() + "/listing.pdf");
+  QCOMPARE(words.last().page, 1);
+  for (const QString& text : expected) QVERIFY2(find(words, text), qPrintable(text));
 }
 
 void TestPrinter::fullRecordIntoPdf() {
