@@ -18,6 +18,7 @@
 #include "app/catalogue.h"
 #include "app/startup.h"
 #include "generate.h"
+#include "platform/service.h"
 #include "platform/system.h"
 #include "store/store_state.h"
 #include "windows/main/frmWiku.h"
@@ -84,6 +85,19 @@ void drawBare(const QString& path, const QList<std::array<QString, 5>>& blocks) 
   }
 }
 
+// The program placed in the benchmark's folder.
+class ProgramPlacedIn : public platform::ProgramLocation {
+ public:
+  explicit ProgramPlacedIn(QString folder) : m_folder(std::move(folder)) {
+    platform::replaceService<platform::ProgramLocation>(this);
+  }
+  ~ProgramPlacedIn() override { platform::replaceService<platform::ProgramLocation>(nullptr); }
+  QString programFolder() const override { return m_folder; }
+
+ private:
+  QString m_folder;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -107,7 +121,7 @@ int main(int argc, char* argv[]) {
   ini.open(QIODevice::WriteOnly);
   ini.write("[Output]\nPrinter=pdf:listing.pdf\n");
   ini.close();
-  platform::setProgramFolder(folder.path());
+  const ProgramPlacedIn placed(folder.path());
   qputenv("WIKU_PASSWORD", "");
   QStandardPaths::setTestModeEnabled(true);
   if (!modMain::subStartup() || modMain::mainWindow() == nullptr) {

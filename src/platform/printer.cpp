@@ -3,14 +3,13 @@
 #include <QFontMetricsF>
 
 #include "platform/printer_fonts.h"
+#include "platform/service.h"
 #include "platform/system_printer.h"
 
 namespace platform {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;  // a picture's natural size: its pixels at 96 per inch
-
-Printer* replacementPrinter = nullptr;
 
 }  // namespace
 
@@ -59,7 +58,6 @@ int Printer::setFontName(const QString& name) {
 
 int Printer::setFontSize(double points) {
   return run([&] {
-    if (points <= 0) return errPropertyUnsupported;
     m_fontSize = points;
     updateFont();
     return 0;
@@ -143,9 +141,7 @@ double Printer::TextHeight() const { return QFontMetricsF(m_font).lineSpacing();
 
 Printer& printer() {
   static SystemPrinter installation;
-  return replacementPrinter ? *replacementPrinter : installation;
+  return activeService<Printer>(installation);
 }
-
-void setPrinter(Printer* replacement) { replacementPrinter = replacement; }
 
 }  // namespace platform

@@ -99,9 +99,7 @@ class Printer {
 };
 
 // The printer the printouts use: the installation's printer target (see wiKu.ini), or the
-// replacement a test set.
+// stand-in a test put in its place (platform/service.h).
 Printer& printer();
-// Replaces the printer (tests); nullptr restores the installation's.
-void setPrinter(Printer* replacement);
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 #include "platform/twips.h"
 #include "platform/window_frame.h"
 #include "support/program_folder.h"
-#include "support/recording_printer.h"
+#include "support/printer_recorder.h"
 #include "windows/main/frmWiku.h"
 #include "windows/menu/frmWmenu.h"
 
@@ -56,7 +56,7 @@ class TestMenu : public QObject {
   // The number of the highlighted entry, 0 for none; fails on more than one.
   int highlighted() const;
 
-  testsupport::RecordingPrinter m_printer;  // the printouts print nowhere
+  testsupport::PrinterRecorder m_printer;  // the printouts print nowhere
   std::unique_ptr<testsupport::ProgramFolder> m_folder;
   std::unique_ptr<frmWiku> m_main;
   std::unique_ptr<frmWmenu> m_menu;

@@ -16,7 +16,6 @@
 #include "platform/icons.h"
 #include "platform/printer.h"
 #include "platform/printer_fonts.h"
-#include "platform/system.h"
 #include "support/program_folder.h"
 #include "windows/main/frmWiku.h"
 #include "windows/menu/frmWmenu.h"
@@ -99,19 +98,20 @@ class TestPrinter : public QObject {
   QString pdf() const { return m_dir->filePath("out.pdf"); }
 
   std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<testsupport::ProgramFolderAt> m_placed;
 };
 
 void TestPrinter::init() {
   m_dir = std::make_unique<QTemporaryDir>();
   QVERIFY(m_dir->isValid());
-  platform::setProgramFolder(m_dir->path());
+  m_placed = std::make_unique<testsupport::ProgramFolderAt>(m_dir->path());
   setTarget("pdf:out.pdf");  // relative to the program's folder
   catalogue::fillCatalogue("pt", "");
 }
 
 void TestPrinter::cleanup() {
   platform::printer().KillDoc();
-  platform::setProgramFolder({});
+  m_placed.reset();
   m_dir.reset();
 }
 

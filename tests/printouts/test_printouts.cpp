@@ -4,20 +4,20 @@
 #include <QtTest>
 #include <memory>
 
-#include "../common/modal_watch.h"
 #include "app/catalogue.h"
 #include "app/modMain.h"
 #include "output/full_record_printout.h"
 #include "output/postal_listing_printout.h"
 #include "platform/icons.h"
+#include "support/message_box_answerer.h"
 #include "support/program_folder.h"
-#include "support/recording_printer.h"
+#include "support/printer_recorder.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
 #include "windows/menu/frmWmenu.h"
 
 using testsupport::PrinterCall;
-using testsupport::RecordingPrinter;
+using testsupport::PrinterRecorder;
 
 namespace {
 
@@ -47,7 +47,7 @@ output::ContactValues contact(const QString& name, int filled) {
 
 // The top edges of the contacts' frames, as "page:y". A frame's first stroke is its top
 // edge, drawn left to right; the first two such frames are the name box and the data box.
-QStringList frameTops(const RecordingPrinter& printer) {
+QStringList frameTops(const PrinterRecorder& printer) {
   QStringList frames;
   int page = 1;
   for (const PrinterCall& call : printer.calls) {
@@ -59,7 +59,7 @@ QStringList frameTops(const RecordingPrinter& printer) {
 }
 
 // Each block's first line: "page:x,y name".
-QStringList blockStarts(const RecordingPrinter& printer) {
+QStringList blockStarts(const PrinterRecorder& printer) {
   QStringList starts;
   const QList<PrinterCall> texts = printer.texts();
   for (qsizetype i = 0; i < texts.size(); i += 5)
@@ -109,14 +109,14 @@ class TestPrintouts : public QObject {
  private:
   void openMenu();
 
-  std::unique_ptr<RecordingPrinter> m_printer;
+  std::unique_ptr<PrinterRecorder> m_printer;
   std::unique_ptr<testsupport::ProgramFolder> m_folder;
   std::unique_ptr<frmWiku> m_main;
   std::unique_ptr<frmWmenu> m_menu;
 };
 
 void TestPrintouts::init() {
-  m_printer = std::make_unique<RecordingPrinter>();
+  m_printer = std::make_unique<PrinterRecorder>();
   catalogue::fillCatalogue("uk", "");
 }
 
@@ -436,12 +436,13 @@ void TestPrintouts::printerErrorMessage() {
   openMenu();
   m_printer->failOn(operation, code);
 
-  ModalWatch watch;
+  testsupport::MessageBoxAnswerer answerer;
+  bool menuGone = false;
+  answerer.setNextAction([&](frmMsgBox&) { menuGone = !m_menu->isVisible(); });
   QTest::mouseDClick(m_menu->findChild<QLabel*>(QString("Label%1").arg(entry)), Qt::LeftButton);
-  QCOMPARE(watch.shown, QStringList{"frmMsgBox"});
-  QVERIFY(!m_menu->isVisible());
-  QCOMPARE(modMsgBox::strMsgKind, QString("103"));
-  QCOMPARE(modMsgBox::strMsgText, QString("Hardware error in your printer machine."));
+  QCOMPARE(answerer.kinds, QStringList{"103"});
+  QCOMPARE(answerer.texts, QStringList{"Hardware error in your printer machine."});
+  QVERIFY(menuGone);  // closed before the message shows
   QCOMPARE(modMsgBox::intMsgWidth, qint16(4500));
   QCOMPARE(modMsgBox::intMsgHeight, qint16(1822));
   QCOMPARE(modMsgBox::intMsgLeft, qint16(1578));

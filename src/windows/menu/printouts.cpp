@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <array>
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
@@ -11,6 +12,7 @@
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "platform/window_frame.h"
+#include "store/book.h"
 #include "store/store_state.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
@@ -24,7 +26,7 @@ constexpr int kEmblem = 101;
 constexpr int kEmblemDetail = 8;
 constexpr int kPrinterErrorTextWidth = 3000;
 
-QString columnText(const char* column) { return store::rsMain.value(QLatin1String(column)).toString(); }
+QString columnText(const QString& column) { return store::rsMain.value(column).toString(); }
 
 // The job is abandoned (a half-written PDF never takes the chosen name), the menu closes and
 // the message tells the user that nothing, or not all, was printed.
@@ -48,17 +50,14 @@ void subPrinted(frmWmenu& menu, int failure) {
 
 // The contact's five values into the menu's value slots, empty when its row cannot be read.
 void subReadContact(frmWmenu& menu, const QString& reference, const QString& contact) {
-  for (QVariant* slot : {&menu.varValue1, &menu.varValue2, &menu.varValue3, &menu.varValue4,
-                         &menu.varValue5})
-    *slot = QString();
-  const QString table = modMain::strSource + QLatin1String(store::kRefComData);
+  const std::array<QVariant*, 5> valueSlots{&menu.varValue1, &menu.varValue2,
+                                            &menu.varValue3, &menu.varValue4, &menu.varValue5};
+  for (QVariant* slot : valueSlots) *slot = QString();
+  const QString table = store::Book(modMain::strSource).table(store::kRefComData);
   if (store::openMain(store::keyedSelect(table, reference, contact)) == 0 &&
       !store::rsMain.isEOF()) {
-    menu.varValue1 = columnText("ref10");
-    menu.varValue2 = columnText("ref11");
-    menu.varValue3 = columnText("ref12");
-    menu.varValue4 = columnText("ref13");
-    menu.varValue5 = columnText("ref14");
+    const QStringList& columns = store::contactColumns();  // ref10 .. ref14
+    for (size_t i = 0; i < valueSlots.size(); ++i) *valueSlots[i] = columnText(columns[int(i)]);
   }
   store::rsMain.Close();
 }
@@ -96,13 +95,13 @@ void subPrintPostalListing(frmWmenu& menu) {
   // A listing that cannot be read prints nothing.
   if (store::openMain(store::postalJoin()) == 0) {
     while (!store::rsMain.isEOF()) {
-      menu.varValue1 = columnText("ref");
-      menu.varValue2 = columnText("ref1");
-      menu.varValue3 = columnText("ref2");
-      menu.varValue4 = columnText("ref3");
-      menu.varValue5 = columnText("ref4");
-      menu.varValue6 = columnText("ref5");
-      menu.strValue7 = columnText("ref6");
+      menu.varValue1 = columnText(QStringLiteral("ref"));
+      menu.varValue2 = columnText(QStringLiteral("ref1"));
+      menu.varValue3 = columnText(QStringLiteral("ref2"));
+      menu.varValue4 = columnText(QStringLiteral("ref3"));
+      menu.varValue5 = columnText(QStringLiteral("ref4"));
+      menu.varValue6 = columnText(QStringLiteral("ref5"));
+      menu.strValue7 = columnText(QStringLiteral("ref6"));
       addresses.append({menu.varValue1.toString(), menu.varValue2.toString(),
                         menu.varValue3.toString(), menu.varValue4.toString(),
                         menu.varValue5.toString(), menu.varValue6.toString(), menu.strValue7});

@@ -1,4 +1,4 @@
-#include "support/recording_printer.h"
+#include "support/printer_recorder.h"
 
 namespace testsupport {
 
@@ -21,24 +21,20 @@ QString PrinterCall::toString() const {
   return operation;
 }
 
-RecordingPrinter::RecordingPrinter() { platform::setPrinter(this); }
-
-RecordingPrinter::~RecordingPrinter() { platform::setPrinter(nullptr); }
-
-void RecordingPrinter::failOn(const QString& operation, int code, int count) {
+void PrinterRecorder::failOn(const QString& operation, int code, int count) {
   m_failOperation = operation;
   m_failCode = code;
   m_failCountdown = count;
 }
 
-int RecordingPrinter::record(PrinterCall call) {
+int PrinterRecorder::record(PrinterCall call) {
   if (call.operation == m_failOperation && m_failCountdown > 0 && --m_failCountdown == 0)
     return m_failCode;
   calls.append(call);
   return 0;
 }
 
-QList<PrinterCall> RecordingPrinter::texts() const {
+QList<PrinterCall> PrinterRecorder::texts() const {
   QList<PrinterCall> result;
   int page = 1;
   for (const PrinterCall& call : calls) {
@@ -51,7 +47,7 @@ QList<PrinterCall> RecordingPrinter::texts() const {
   return result;
 }
 
-int RecordingPrinter::pages() const {
+int PrinterRecorder::pages() const {
   // As the real printer counts them: the job begins with its first drawing, and a page break
   // makes a page only when something is drawn after it.
   int pages = 0;
@@ -72,7 +68,7 @@ int RecordingPrinter::pages() const {
   return pages;
 }
 
-int RecordingPrinter::deviceSetting(Setting setting, int value) {
+int PrinterRecorder::deviceSetting(Setting setting, int value) {
   static const char* const names[] = {"PaperSize", "ColorMode", "PrintQuality"};
   PrinterCall call;
   call.operation = QLatin1String(names[int(setting)]);
@@ -80,7 +76,7 @@ int RecordingPrinter::deviceSetting(Setting setting, int value) {
   return record(call);
 }
 
-int RecordingPrinter::deviceText(int x, int y, const QFont& font, const QString& text) {
+int PrinterRecorder::deviceText(int x, int y, const QFont& font, const QString& text) {
   PrinterCall call;
   call.operation = QStringLiteral("text");
   call.x = x;
@@ -92,20 +88,20 @@ int RecordingPrinter::deviceText(int x, int y, const QFont& font, const QString&
   return record(call);
 }
 
-int RecordingPrinter::deviceLine(int x1, int y1, int x2, int y2) {
+int PrinterRecorder::deviceLine(int x1, int y1, int x2, int y2) {
   return record({QStringLiteral("line"), x1, y1, x2, y2});
 }
 
-int RecordingPrinter::devicePicture(int x, int y, int width, int height, const QPixmap&) {
+int PrinterRecorder::devicePicture(int x, int y, int width, int height, const QPixmap&) {
   return record({QStringLiteral("picture"), x, y, width, height});
 }
 
-int RecordingPrinter::deviceNewPage() { return record({QStringLiteral("NewPage")}); }
+int PrinterRecorder::deviceNewPage() { return record({QStringLiteral("NewPage")}); }
 
-int RecordingPrinter::deviceEndDoc() { return record({QStringLiteral("EndDoc")}); }
+int PrinterRecorder::deviceEndDoc() { return record({QStringLiteral("EndDoc")}); }
 
-void RecordingPrinter::deviceKillDoc() { calls.append({QStringLiteral("KillDoc")}); }
+void PrinterRecorder::deviceKillDoc() { calls.append({QStringLiteral("KillDoc")}); }
 
-int RecordingPrinter::deviceWidth() const { return kPrintableWidth; }
+int PrinterRecorder::deviceWidth() const { return kPrintableWidth; }
 
 }  // namespace testsupport

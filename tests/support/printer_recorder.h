@@ -4,9 +4,10 @@
 #include <QString>
 
 #include "platform/printer.h"
+#include "support/stand_ins.h"
 
-// A printer that records what it is asked to draw and prints nothing; while it lives it is
-// the printer the program uses. A failure can be planned for any operation.
+// A printer that records what it is asked to draw and prints nothing, in the printer's place
+// while it lives. A failure can be planned for any operation.
 namespace testsupport {
 
 struct PrinterCall {
@@ -23,11 +24,8 @@ struct PrinterCall {
   QString toString() const;
 };
 
-class RecordingPrinter : public platform::Printer {
+class PrinterRecorder : public StandIn<platform::Printer> {
  public:
-  RecordingPrinter();
-  ~RecordingPrinter() override;
-
   // The COUNT-th call of OPERATION (from now on) fails with CODE.
   void failOn(const QString& operation, int code, int count = 1);
 
