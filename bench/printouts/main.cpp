@@ -1,6 +1,7 @@
 // wiku-bench-printouts [N]: the postal listing of N generated customers (default 10,000)
 // printed from the real menu into a PDF, beside bare QPainter drawing the same texts at the
-// same places into a PDF, in the same run; median of 3 each.
+// same places into a PDF, in the same run; median of 5 each, the
+// works taking turns.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,10 +15,13 @@
 #include <QTextStream>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "app/catalogue.h"
 #include "app/startup.h"
 #include "generate.h"
+#include "output/postal_listing_printout.h"
+#include "platform/printer.h"
 #include "platform/service.h"
 #include "platform/system.h"
 #include "store/store_state.h"
@@ -27,37 +31,55 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
-template <typename Work>
-double medianMs(Work work) {
-  std::array<double, kRuns> times{};
-  for (double& time : times) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    time = timer.nsecsElapsed() / 1e6;
-  }
-  std::sort(times.begin(), times.end());
-  return times[kRuns / 2];
+double elapsedMs(const std::function<void()>& work) {
+  QElapsedTimer timer;
+  timer.start();
+  work();
+  return timer.nsecsElapsed() / 1e6;
 }
 
-// The texts of the listing, block by block, as the store returns the customers; not timed.
-QList<std::array<QString, 5>> listingTexts() {
-  QList<std::array<QString, 5>> blocks;
+// The works run in turn, kRuns rounds, so a change in the machine's load touches each alike;
+// the median of each.
+QList<double> medianMs(const QList<std::function<void()>>& works) {
+  QList<QList<double>> times(works.size());
+  for (int run = 0; run < kRuns; ++run)
+    for (qsizetype i = 0; i < works.size(); ++i) times[i] << elapsedMs(works[i]);
+  QList<double> medians;
+  for (QList<double>& each : times) {
+    std::sort(each.begin(), each.end());
+    medians << each[kRuns / 2];
+  }
+  return medians;
+}
+
+// The customers as the store returns them.
+QList<output::PostalAddress> readCustomers() {
+  QList<output::PostalAddress> addresses;
   if (store::openMain(store::postalJoin()) == 0) {
     for (; !store::rsMain.isEOF(); store::rsMain.MoveNext()) {
       auto text = [](const char* column) {
         return store::rsMain.value(QLatin1String(column)).toString();
       };
-      if (!text("ref5").isEmpty() && !text("ref4").isEmpty())
-        blocks.append({text("ref"), catalogue::strCapPoBox + ' ' + text("ref5"), text("ref4"),
-                       text("ref6"), QString()});
-      else
-        blocks.append({text("ref"), text("ref1"), text("ref2"), text("ref3"), text("ref6")});
+      addresses.append({text("ref"), text("ref1"), text("ref2"), text("ref3"), text("ref4"),
+                        text("ref5"), text("ref6")});
     }
   }
   store::rsMain.Close();
+  return addresses;
+}
+
+// The texts of the listing, block by block.
+QList<std::array<QString, 5>> listingTexts(const QList<output::PostalAddress>& addresses) {
+  QList<std::array<QString, 5>> blocks;
+  for (const output::PostalAddress& a : addresses) {
+    if (!a.poBox.isEmpty() && !a.postOffice.isEmpty())
+      blocks.append({a.name, catalogue::strCapPoBox + ' ' + a.poBox, a.postOffice, a.country,
+                     QString()});
+    else
+      blocks.append({a.name, a.street, a.locality, a.postCode, a.country});
+  }
   return blocks;
 }
 
@@ -130,17 +152,27 @@ int main(int argc, char* argv[]) {
   }
   frmWiku& main = *modMain::mainWindow();
 
-  const double listingMs = medianMs([&] {
-    frmWmenu menu(main);
-    menu::subPrintPostalListing(menu);
-  });
-  const QList<std::array<QString, 5>> blocks = listingTexts();
+  const QList<output::PostalAddress> addresses = readCustomers();
+  const QList<std::array<QString, 5>> blocks = listingTexts(addresses);
   const QString barePath = folder.filePath("bare.pdf");
-  const double bareMs = medianMs([&] { drawBare(barePath, blocks); });
+  const QList<double> ms = medianMs({
+      [&] {
+        frmWmenu menu(main);
+        menu::subPrintPostalListing(menu);
+      },
+      [&] { readCustomers(); },
+      [&] { output::printPostalListing(platform::printer(), addresses); },
+      [&] { drawBare(barePath, blocks); },
+  });
+  const double listingMs = ms[0], bareMs = ms[3];
 
   out << "customers " << count << ", " << (count + 23) / 24 << " pages\n"
       << "postal listing from the menu into a PDF: " << QString::number(listingMs, 'f', 0)
       << " ms (" << QFileInfo(folder.filePath("listing.pdf")).size() / 1024 << " KiB)\n"
+      << "  reading the customers through the store, alone: " << QString::number(ms[1], 'f', 0)
+      << " ms\n"
+      << "  the printout alone, customers in memory: " << QString::number(ms[2], 'f', 0)
+      << " ms\n"
       << "bare QPainter, the same texts into a PDF: " << QString::number(bareMs, 'f', 0)
       << " ms (" << QFileInfo(barePath).size() / 1024 << " KiB)\n"
       << "ratio: " << QString::number(listingMs / bareMs, 'f', 2) << "\n";

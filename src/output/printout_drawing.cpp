@@ -15,7 +15,7 @@ void setUpPage(platform::Printer& printer) {
 }
 
 QString fitted(const platform::Printer& printer, const QString& text, double width) {
-  if (printer.TextWidth(text) <= width) return text;
+  if (printer.fits(text, width)) return text;
   // Ends of whole characters (an accented letter may be two code points), then the longest
   // start that fits, by bisection.
   QList<qsizetype> ends;

@@ -1,6 +1,5 @@
 #include "platform/printer.h"
 
-#include <QFontMetricsF>
 
 #include "platform/printer_fonts.h"
 #include "platform/service.h"
@@ -64,7 +63,10 @@ int Printer::setFontSize(double points) {
   });
 }
 
-void Printer::updateFont() { m_font = printerFont(m_fontName, m_fontSize, m_fontBold); }
+void Printer::updateFont() {
+  m_font = printerFont(m_fontName, m_fontSize, m_fontBold);
+  m_metrics = QFontMetricsF(m_font);
+}
 
 int Printer::print(const QString& text) {
   return run([&] {
@@ -133,11 +135,14 @@ void Printer::KillDoc() {
   m_y = 0;
 }
 
-double Printer::TextWidth(const QString& text) const {
-  return QFontMetricsF(m_font).horizontalAdvance(text);
-}
+double Printer::TextWidth(const QString& text) const { return m_metrics.horizontalAdvance(text); }
 
-double Printer::TextHeight() const { return QFontMetricsF(m_font).lineSpacing(); }
+double Printer::TextHeight() const { return m_metrics.lineSpacing(); }
+
+bool Printer::fits(const QString& text, double width) const {
+  // No character is wider than the font's widest, so a short text needs no measuring.
+  return text.size() * m_metrics.maxWidth() <= width || TextWidth(text) <= width;
+}
 
 Printer& printer() {
   static SystemPrinter installation;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPixmap>
 #include <QString>
 
@@ -61,6 +62,8 @@ class Printer {
   // In the current font, in twips.
   double TextWidth(const QString& text) const;
   double TextHeight() const;
+  // Whether TEXT is at most WIDTH wide in the current font; quick for a text well inside.
+  bool fits(const QString& text, double width) const;
   // Width of the printable area, in twips.
   int ScaleWidth() const { return deviceWidth(); }
 
@@ -94,6 +97,7 @@ class Printer {
   double m_fontSize = 8;
   bool m_fontBold = false;
   QFont m_font;  // the three above as the device draws them
+  QFontMetricsF m_metrics{m_font};
   bool m_pageBegun = false;  // something drawn since the job or the page began
   int m_failure = 0;
 };

@@ -101,6 +101,9 @@ int SystemPrinter::beginDrawing() {
                     m_device->logicalDpiY() / kTwipsPerInch);
     m_painter.setRenderHint(QPainter::Antialiasing);
     m_painter.setPen(QPen(Qt::black, kLineWidthTwips, Qt::SolidLine, Qt::SquareCap));
+    m_font = QFont();
+    m_ascent = QFontMetricsF(m_font).ascent();
+    m_painter.setFont(m_font);
   }
   for (; m_pendingBreaks > 0; --m_pendingBreaks)
     if (!m_device->newPage()) return errPrinterError;
@@ -110,8 +113,12 @@ int SystemPrinter::beginDrawing() {
 int SystemPrinter::deviceText(int x, int y, const QFont& font, const QString& text) {
   if (const int error = beginDrawing()) return error;
   if (text.isEmpty()) return 0;
-  m_painter.setFont(font);
-  m_painter.drawText(QPointF(x, y + QFontMetricsF(font).ascent()), text);
+  if (font != m_font) {
+    m_font = font;
+    m_ascent = QFontMetricsF(font).ascent();
+    m_painter.setFont(font);
+  }
+  m_painter.drawText(QPointF(x, y + m_ascent), text);
   return 0;
 }
 

@@ -46,6 +46,8 @@ class SystemPrinter : public Printer {
   std::unique_ptr<QPdfWriter> m_pdf;
   QPagedPaintDevice* m_device = nullptr;
   QPainter m_painter;
+  QFont m_font;  // the painter's, and its ascent
+  qreal m_ascent = 0;
   int m_pendingBreaks = 0;
   bool m_monochrome = false;
 };
