@@ -61,7 +61,8 @@ QString bookTitle(const QString& source) {
   return title;
 }
 
-void printHeader(platform::Printer& printer, const FullRecord& record) {
+// The three frames of the first page, then the header's texts and the reference's name.
+void printHeaderAndBoxes(platform::Printer& printer, const FullRecord& record) {
   constexpr int right = kHeaderRight - kFrameInset;
   frame(printer, 750, 750, kHeaderRight, 2000);
   frame(printer, kBoxLeft, 2150, kBoxRight, 2700);
@@ -72,8 +73,8 @@ void printHeader(platform::Printer& printer, const FullRecord& record) {
   setFont(printer, kSansSerif, 8);
   printAt(printer, 2500, 1250, record.credit, right);
   setFont(printer, QStringLiteral("arial"), 10);
-  printAt(printer, 1250, 1500, catalogue::strFromDatabase + QLatin1Char(' ') + bookTitle(record.source),
-          right);
+  printAt(printer, 1250, 1500,
+          catalogue::strFromDatabase + QLatin1Char(' ') + bookTitle(record.source), right);
   setFont(printer, kSansSerif, 8);
   printAt(printer, 9500, 1500, record.dateCaption, right);
   printAt(printer, 2500, 2325, record.name, kBoxRight - kFrameInset);
@@ -96,7 +97,7 @@ int printContact(platform::Printer& printer, const ContactValues& contact, int t
 
 int printFullRecord(platform::Printer& printer, const FullRecord& record) {
   setUpPage(printer);
-  printHeader(printer, record);
+  printHeaderAndBoxes(printer, record);
   for (const DataRow& row : kDataRows) {
     setFont(printer, kSansSerif, 8);
     printRow(printer, row.y, *row.caption, record.fields[row.field]);

@@ -1,6 +1,5 @@
 #include "platform/printer.h"
 
-
 #include "platform/printer_fonts.h"
 #include "platform/service.h"
 #include "platform/system_printer.h"

@@ -101,9 +101,7 @@ int SystemPrinter::beginDrawing() {
                     m_device->logicalDpiY() / kTwipsPerInch);
     m_painter.setRenderHint(QPainter::Antialiasing);
     m_painter.setPen(QPen(Qt::black, kLineWidthTwips, Qt::SolidLine, Qt::SquareCap));
-    m_font = QFont();
-    m_ascent = QFontMetricsF(m_font).ascent();
-    m_painter.setFont(m_font);
+    m_font = QFont();  // none yet: the job's first text sets the painter's
   }
   for (; m_pendingBreaks > 0; --m_pendingBreaks)
     if (!m_device->newPage()) return errPrinterError;

@@ -190,7 +190,8 @@ void TestPrinter::fullRecordIntoPdf() {
   QVERIFY(!find(words, "wiKu", 2));
   // Nothing runs over its frame's right edge.
   for (const Word& word : words) {
-    const double right = word.page == 1 && word.yMin < pointsY(2150) ? pointsX(10700) : pointsX(9450);
+    const bool header = word.page == 1 && word.yMin < pointsY(2150);
+    const double right = header ? pointsX(10700) : pointsX(9450);
     QVERIFY2(word.xMax <= right, qPrintable(word.text));
   }
 

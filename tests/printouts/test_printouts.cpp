@@ -49,12 +49,9 @@ output::ContactValues contact(const QString& name, int filled) {
 // edge, drawn left to right; the first two such frames are the name box and the data box.
 QStringList frameTops(const PrinterRecorder& printer) {
   QStringList frames;
-  int page = 1;
-  for (const PrinterCall& call : printer.calls) {
-    if (call.operation == "NewPage") ++page;
+  for (const PrinterCall& call : printer.calls)
     if (call.operation == "line" && call.x == 2000 && call.x2 == 9450 && call.y == call.y2)
-      frames << QString("%1:%2").arg(page).arg(call.y);
-  }
+      frames << QString("%1:%2").arg(call.page).arg(call.y);
   return frames.mid(2);
 }
 
@@ -63,7 +60,8 @@ QStringList blockStarts(const PrinterRecorder& printer) {
   QStringList starts;
   const QList<PrinterCall> texts = printer.texts();
   for (qsizetype i = 0; i < texts.size(); i += 5)
-    starts << QString("%1:%2,%3 %4").arg(texts[i].x2).arg(texts[i].x).arg(texts[i].y).arg(texts[i].text);
+    starts << QString("%1:%2,%3 %4").arg(texts[i].page).arg(texts[i].x).arg(texts[i].y).arg(
+                  texts[i].text);
   return starts;
 }
 
@@ -340,9 +338,9 @@ void TestPrintouts::listingBlocks() {
 
 void TestPrintouts::longLinesStayInTheirColumn() {
   const QString longName = QString(100, QChar('W'));
-  QCOMPARE(output::printPostalListing(
-               *m_printer, {{longName, QString(50, 'M'), "", "", "", "", ""}, {longName, "", "", "", "", "", ""}}),
-           0);
+  const QList<output::PostalAddress> addresses{{longName, QString(50, 'M'), "", "", "", "", ""},
+                                               {longName, "", "", "", "", "", ""}};
+  QCOMPARE(output::printPostalListing(*m_printer, addresses), 0);
   m_printer->setFontName("arial");
   m_printer->setFontSize(8);
   for (const PrinterCall& call : m_printer->texts()) {

@@ -30,20 +30,15 @@ void PrinterRecorder::failOn(const QString& operation, int code, int count) {
 int PrinterRecorder::record(PrinterCall call) {
   if (call.operation == m_failOperation && m_failCountdown > 0 && --m_failCountdown == 0)
     return m_failCode;
+  call.page = m_page;
   calls.append(call);
   return 0;
 }
 
 QList<PrinterCall> PrinterRecorder::texts() const {
   QList<PrinterCall> result;
-  int page = 1;
-  for (const PrinterCall& call : calls) {
-    if (call.operation == QLatin1String("NewPage")) ++page;
-    if (call.operation != QLatin1String("text")) continue;
-    PrinterCall onPage = call;
-    onPage.x2 = page;
-    result.append(onPage);
-  }
+  for (const PrinterCall& call : calls)
+    if (call.operation == QLatin1String("text")) result.append(call);
   return result;
 }
 
@@ -96,11 +91,22 @@ int PrinterRecorder::devicePicture(int x, int y, int width, int height, const QP
   return record({QStringLiteral("picture"), x, y, width, height});
 }
 
-int PrinterRecorder::deviceNewPage() { return record({QStringLiteral("NewPage")}); }
+int PrinterRecorder::deviceNewPage() {
+  const int error = record({QStringLiteral("NewPage")});
+  if (error == 0) ++m_page;
+  return error;
+}
 
-int PrinterRecorder::deviceEndDoc() { return record({QStringLiteral("EndDoc")}); }
+int PrinterRecorder::deviceEndDoc() {
+  const int error = record({QStringLiteral("EndDoc")});
+  if (error == 0) m_page = 1;
+  return error;
+}
 
-void PrinterRecorder::deviceKillDoc() { calls.append({QStringLiteral("KillDoc")}); }
+void PrinterRecorder::deviceKillDoc() {
+  calls.append({QStringLiteral("KillDoc")});
+  m_page = 1;
+}
 
 int PrinterRecorder::deviceWidth() const { return kPrintableWidth; }
 

@@ -20,6 +20,7 @@ struct PrinterCall {
   QString family;      // a text's font: its first family, point size and weight
   double points = 0;
   bool bold = false;
+  int page = 1;        // counted from 1 by the calls of NewPage in the job
 
   QString toString() const;
 };
@@ -30,7 +31,7 @@ class PrinterRecorder : public StandIn<platform::Printer> {
   void failOn(const QString& operation, int code, int count = 1);
 
   QList<PrinterCall> calls;
-  // The texts drawn, in order, each with its page (from 1).
+  // The texts drawn, in order.
   QList<PrinterCall> texts() const;
   int pages() const;  // pages of the ended job: 0 when it drew nothing
 
@@ -47,6 +48,7 @@ class PrinterRecorder : public StandIn<platform::Printer> {
  private:
   int record(PrinterCall call);
 
+  int m_page = 1;
   QString m_failOperation;
   int m_failCode = 0;
   int m_failCountdown = 0;
