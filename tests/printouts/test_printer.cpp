@@ -87,6 +87,7 @@ class TestPrinter : public QObject {
   void postalListingIntoPdf();
   void emptyJobWritesNothing();
   void abandonedJobKeepsTheFile();
+  void jobThatCannotTakeItsNameFails();
   void targetFailures_data();
   void targetFailures();
   void settingFailures();
@@ -254,6 +255,17 @@ void TestPrinter::abandonedJobKeepsTheFile() {
   QVERIFY(old.open(QIODevice::ReadOnly));
   QVERIFY(old.readAll().startsWith("%PDF"));
   QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"out.pdf", "wiKu.ini"}));
+}
+
+// The PDF written whole but unable to take its name (a folder stands there by then): the
+// job is refused, never reported as printed.
+void TestPrinter::jobThatCannotTakeItsNameFails() {
+  platform::Printer& printer = platform::printer();
+  QCOMPARE(printer.print("a job"), 0);
+  QVERIFY(QDir(m_dir->path()).mkpath("out.pdf/in the way"));
+  QCOMPARE(printer.EndDoc(), platform::errPrinterError);
+  printer.KillDoc();
+  QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"wiKu.ini"});
 }
 
 void TestPrinter::targetFailures_data() {
