@@ -35,8 +35,11 @@ QIcon icon(int resource) {
   return result;
 }
 
-QPixmap iconPixmap(int resource) {
-  return hasIcon(resource) ? render(resource, kNaturalSize) : QPixmap();
+QPixmap iconPixmap(int resource, int scale) {
+  if (!hasIcon(resource)) return {};
+  QPixmap pixmap = render(resource, kNaturalSize * scale);
+  pixmap.setDevicePixelRatio(scale);
+  return pixmap;
 }
 
 }  // namespace platform

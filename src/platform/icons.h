@@ -10,6 +10,7 @@ namespace platform {
 bool hasIcon(int resource);
 QIcon icon(int resource);
 // The picture at its natural size (32 x 32 pixels); a null pixmap for an unknown number.
-QPixmap iconPixmap(int resource);
+// SCALE > 1 draws it with that many times the detail at the same natural size (for paper).
+QPixmap iconPixmap(int resource, int scale = 1);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/window_frame.h"
 #include "support/clipboard_recorder.h"
 #include "support/program_folder.h"
+#include "support/printer_recorder.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/main_window_host.h"
 #include "windows/menu/frmWmenu.h"
@@ -58,6 +59,7 @@ class TestMenu : public QObject {
   // The number of the highlighted entry, 0 for none; fails on more than one.
   int highlighted() const;
 
+  testsupport::PrinterRecorder m_printer;  // the printouts print nowhere
   std::unique_ptr<testsupport::ProgramFolder> m_folder;
   frmWiku* m_main = nullptr;  // the host's main window
   std::unique_ptr<frmWmenu> m_menu;
