@@ -59,6 +59,9 @@ QStringList sortedByKeys(const QStringList& names, KeyOf keyOf) {
 }
 
 bool editsText(const QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+      event->matches(QKeySequence::Copy))
+    return true;
   if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   switch (event->key()) {
     case Qt::Key_Backspace:
@@ -114,6 +117,13 @@ int ComboBox::addSorted(const QString& name) {
     setEditText(text);
   }
   return index;
+}
+
+void ComboBox::removeEntry(int index) {
+  if (index < 0 || index >= count()) return;
+  const QString text = currentText();
+  m_model->removeRows(index, 1);
+  setEditText(text);
 }
 
 void ComboBox::clearAll() {

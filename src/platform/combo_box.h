@@ -20,6 +20,8 @@ class ComboBox : public QComboBox {
   void fillSorted(QStringList names);
   // Inserts NAME at its sorted place and returns that index (the list's NewIndex).
   int addSorted(const QString& name);
+  // Removes the entry at INDEX (an index out of range removes nothing); the text stays.
+  void removeEntry(int index);
   // Removes every entry and clears the text.
   void clearAll();
   // The entry at INDEX; the empty text for an index out of range (as one past the last).
