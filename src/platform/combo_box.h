@@ -35,7 +35,7 @@ class ComboBox : public QComboBox {
   void setLocked(bool locked);
   bool isLocked() const;
 
-  // Whether the drop-down part is open (CB_GETDROPPEDSTATE stand-in).
+  // Whether the drop-down part is open.
   bool isDroppedDown() const;
   // Height in pixels of the whole list when dropped down (edit part and drop-down part).
   void setDroppedHeightPixels(int pixels);
@@ -46,7 +46,7 @@ class ComboBox : public QComboBox {
  signals:
   // Raised before the drop-down opens, so handlers run while the shown record is on screen.
   void dropDown();
-  // The user picked an entry in the open list (the toolkit's Click).
+  // The user picked an entry in the open list; the list's Click handler runs on it.
   void picked(int index);
 
  protected:

@@ -6,8 +6,8 @@
 class QKeyEvent;
 class QWidget;
 
-// Key events as the handlers expect them: Windows key codes and a shift state, with a code
-// the handler may replace to withhold the key from the control.
+// Key events as the handlers expect them: the program's key codes and a shift state, with a
+// code the handler may replace to withhold the key from the control.
 namespace platform {
 
 namespace vk {
@@ -19,7 +19,7 @@ namespace shift {
 inline constexpr int Shift = 1, Ctrl = 2, Alt = 4;
 }
 
-// The Windows key code of a Qt key event (letters and digits as their upper-case ASCII code;
+// The program's key code of a Qt key event (letters and digits as their upper-case ASCII code;
 // 0 for keys without one).
 int windowsKeyCode(const QKeyEvent* event);
 int shiftState(const QKeyEvent* event);

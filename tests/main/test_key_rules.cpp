@@ -41,7 +41,8 @@ class TestKeyRules : public QObject {
     QTest::newRow("accent after the cut stays with its letter")
         << QString(50, 'e') + kAcute + "z" << 50 << QString(50, 'e') + kAcute;
     QTest::newRow("precomposed letter counts once")
-        << QString(49, 'x') + QStringLiteral("éz") << 50 << QString(49, 'x') + QStringLiteral("é");
+        << QString(49, 'x') + QStringLiteral("éz") << 50
+        << QString(49, 'x') + QStringLiteral("é");
     QTest::newRow("emoji names count their characters")
         << kEmoji.repeated(60) << 50 << kEmoji.repeated(50);
   }

@@ -468,19 +468,29 @@ class TestKeyboard : public QObject {
     modMain::strLanguage = language;
     window->findChild<QWidget*>(control)->setFocus();
     press(Qt::Key_F1);
-    QCOMPARE(m_shell.opened, file.isEmpty() ? QStringList{} : QStringList{folder.path() + "/" + file});
+    QCOMPARE(m_shell.opened,
+             file.isEmpty() ? QStringList{} : QStringList{folder.path() + "/" + file});
   }
 
-  void helpKeyInAnOpenListDoesNothing()
+  // Each command belongs to one state of the drop-down and does nothing in the other.
+  void commandsOfTheOtherStateDoNothing()
   {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha");
+    folder.addReference(kBook, "Beta");
     auto window = openWindow();
     QVERIFY(window);
+    MessageBoxAnswerer answerer;
+    press(Qt::Key_Insert, Qt::ControlModifier);
     press(Qt::Key_F4);
     QTRY_VERIFY(window->varDropped1);
     press(Qt::Key_F1);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(window->Combo1->currentText(), QStringLiteral("Alpha"));  // Delete edited nothing
+    QCOMPARE(entries(window->Combo1), (QStringList{"Alpha", "Beta"}));
+    QCOMPARE(refRows(folder), (QStringList{"Alpha", "Beta"}));
     QVERIFY(m_shell.opened.isEmpty());
+    QVERIFY(answerer.texts.isEmpty());
   }
 
   void openListKeysStillOpenAClosedList_data()

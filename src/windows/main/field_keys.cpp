@@ -63,7 +63,7 @@ void frmWiku::connectKeyHandlers()
   const QList<QLineEdit*> fields = referenceFields() + contactFields();
   for (int i = 0; i < fields.size(); ++i) {
     const int field = i + 1;
-    platform::installKeyHandlers(fields[i],
-                                 [this, field](int& keyCode, int) { Text_KeyDown(field, keyCode); });
+    platform::installKeyHandlers(
+        fields[i], [this, field](int& keyCode, int) { Text_KeyDown(field, keyCode); });
   }
 }
