@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <memory>
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
@@ -396,6 +397,45 @@ class TestKeyboard : public QObject {
     QCOMPARE(contactRows(folder), QStringList{"Alpha|Ann"});
     QCOMPARE(folder.value("SELECT count(*) FROM clientesRefData").toInt(), 1);
     QCOMPARE(folder.value("SELECT count(*) FROM clientesRefComData").toInt(), 1);
+  }
+
+  // Edits whose write-back was refused as the list opened are saved before an add clears
+  // the fields; while they cannot be, nothing is added.
+  void pendingEditsGoBeforeAnAdd()
+  {
+    ProgramFolder folder;
+    folder.addReference(kBook, "Alpha", {"a1"});
+    auto window = openWindow();
+    QVERIFY(window);
+    MessageBoxAnswerer answerer;
+    auto lock = std::make_unique<WriteLock>(folder.database());
+    window->Text1->setText("edited");
+    window->Combo1->setFocus();
+    press(Qt::Key_F4);
+    QTRY_VERIFY(window->varDropped1);
+    QCOMPARE(answerer.texts, QStringList{kRefused});
+    auto addTyped = [&](const QString& name) {
+      window->Combo1->lineEdit()->selectAll();
+      type(name);
+      press(Qt::Key_Insert, Qt::ControlModifier);
+    };
+    addTyped("Beta");
+    QCOMPARE(answerer.texts, (QStringList{kRefused, kRefused}));
+    QCOMPARE(entries(window->Combo1), QStringList{"Alpha"});
+    QCOMPARE(window->Text1->text(), QStringLiteral("edited"));
+
+    // Opened again while still refused, and the other program lets go before the add.
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->Combo1->setFocus();
+    press(Qt::Key_F4);
+    QTRY_VERIFY(window->varDropped1);
+    QCOMPARE(answerer.texts.size(), 3);
+    lock.reset();
+    addTyped("Beta");
+    QCOMPARE(entries(window->Combo1), (QStringList{"Alpha", "Beta"}));
+    QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("edited"));
+    QCOMPARE(answerer.texts.size(), 3);
   }
 
   void keysWhileAMessageIsOpenDoNothing()

@@ -86,6 +86,13 @@ void frmWiku::addEntry(platform::ComboBox* list)
       return refuse(intItem, catalogue::strValueExists, kValueExistsWidth);
   }
 
+  // Edits still on screen because their write-back was refused as the list opened are saved
+  // before the fields are cleared for the new entry, or the entry is not added.
+  if (blnDirty) {
+    list->setEditText(list->entry(list->listIndex()));
+    closeDropDown(list);
+    if (!writeBack()) return list->setLocked(true);
+  }
   const store::Book book = activeBook();
   const int error = reference ? book.addReference(store::dbMain, name)
                               : book.addContact(store::dbMain, Combo1->currentText(), name);
