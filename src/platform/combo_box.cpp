@@ -173,6 +173,12 @@ void ComboBox::showPopup() {
 void ComboBox::hidePopup() { QComboBox::hidePopup(); }
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {
+  // Alt+Up opens the list too, as Alt+Down and F4 do.
+  if (event->key() == Qt::Key_Up && event->modifiers() == Qt::AltModifier) {
+    showPopup();
+    event->accept();
+    return;
+  }
   if (m_locked) {
     const bool opens = (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier) ||
                        event->key() == Qt::Key_F4;

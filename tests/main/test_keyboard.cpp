@@ -539,6 +539,7 @@ class TestKeyboard : public QObject {
     QTest::addColumn<int>("modifiers");
     QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
     QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+    QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier);
   }
   void openListKeysStillOpenAClosedList()
   {
