@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -88,7 +87,6 @@ class TestKeyboard : public QObject {
   void init()
   {
     m_shell.opened.clear();
-    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("wiKu")).clear();
     modMain::strLanguage = QStringLiteral("uk");
   }
 
