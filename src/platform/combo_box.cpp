@@ -59,6 +59,9 @@ QStringList sortedByKeys(const QStringList& names, KeyOf keyOf) {
 }
 
 bool editsText(const QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+      event->matches(QKeySequence::Copy))
+    return true;
   if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   switch (event->key()) {
     case Qt::Key_Backspace:
@@ -116,6 +119,13 @@ int ComboBox::addSorted(const QString& name) {
   return index;
 }
 
+void ComboBox::removeEntry(int index) {
+  if (index < 0 || index >= count()) return;
+  const QString text = currentText();
+  m_model->removeRows(index, 1);
+  setEditText(text);
+}
+
 void ComboBox::clearAll() {
   m_model->setStringList({});
   setEditText(QString());
@@ -163,6 +173,12 @@ void ComboBox::showPopup() {
 void ComboBox::hidePopup() { QComboBox::hidePopup(); }
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {
+  // Alt+Up opens the list too, as Alt+Down and F4 do.
+  if (event->key() == Qt::Key_Up && event->modifiers() == Qt::AltModifier) {
+    showPopup();
+    event->accept();
+    return;
+  }
   if (m_locked) {
     const bool opens = (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier) ||
                        event->key() == Qt::Key_F4;

@@ -20,6 +20,8 @@ class ComboBox : public QComboBox {
   void fillSorted(QStringList names);
   // Inserts NAME at its sorted place and returns that index (the list's NewIndex).
   int addSorted(const QString& name);
+  // Removes the entry at INDEX (an index out of range removes nothing); the text stays.
+  void removeEntry(int index);
   // Removes every entry and clears the text.
   void clearAll();
   // The entry at INDEX; the empty text for an index out of range (as one past the last).
@@ -33,7 +35,7 @@ class ComboBox : public QComboBox {
   void setLocked(bool locked);
   bool isLocked() const;
 
-  // Whether the drop-down part is open (CB_GETDROPPEDSTATE stand-in).
+  // Whether the drop-down part is open.
   bool isDroppedDown() const;
   // Height in pixels of the whole list when dropped down (edit part and drop-down part).
   void setDroppedHeightPixels(int pixels);
@@ -44,7 +46,7 @@ class ComboBox : public QComboBox {
  signals:
   // Raised before the drop-down opens, so handlers run while the shown record is on screen.
   void dropDown();
-  // The user picked an entry in the open list (the toolkit's Click).
+  // The user picked an entry in the open list; the list's Click handler runs on it.
   void picked(int index);
 
  protected:

@@ -74,7 +74,7 @@ class ForwardToCombo : public QObject {
 
 int windowsKeyCode(const QKeyEvent* event) {
   const int key = event->key();
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // same codes as Windows
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // the letters' upper-case ASCII codes
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return vk::F1 + (key - Qt::Key_F1);
   switch (key) {

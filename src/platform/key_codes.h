@@ -6,20 +6,20 @@
 class QKeyEvent;
 class QWidget;
 
-// Key events as the handlers expect them: Windows key codes and a shift state, with a code
-// the handler may replace to withhold the key from the control.
+// Key events as the handlers expect them: the program's key codes and a shift state, with a
+// code the handler may replace to withhold the key from the control.
 namespace platform {
 
 namespace vk {
 inline constexpr int Enter = 13, Escape = 27, PageUp = 33, PageDown = 34, End = 35, Home = 36,
                      Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46,
-                     C = 67, V = 86, X = 88, F1 = 112;
+                     C = 67, V = 86, X = 88, F1 = 112, F4 = 115;
 }
 namespace shift {
 inline constexpr int Shift = 1, Ctrl = 2, Alt = 4;
 }
 
-// The Windows key code of a Qt key event (letters and digits as their upper-case ASCII code;
+// The program's key code of a Qt key event (letters and digits as their upper-case ASCII code;
 // 0 for keys without one).
 int windowsKeyCode(const QKeyEvent* event);
 int shiftState(const QKeyEvent* event);

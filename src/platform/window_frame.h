@@ -7,7 +7,7 @@ class QWidget;
 namespace platform {
 
 enum class SystemMetric { FrameWidth, FrameHeight, CaptionHeight };
-// Stand-in for GetSystemMetrics: the measure in pixels.
+// A measure of the window system's frames, in pixels.
 int systemMetric(SystemMetric metric);
 
 // Places a top-level window: LEFT/TOP of its outer frame, WIDTH/HEIGHT its outer size, all in

@@ -20,7 +20,8 @@ int appendRow(Database& database, const QString& table, const QStringList& keys,
   Recordset rows;
   int error = database.OpenRecordset(wholeTable(table), rows);
   if (error == errNone) error = rows.AddNew();
-  for (int i = 0; error == errNone && i < keys.size(); ++i) error = rows.setValue(keys[i], values[i]);
+  for (int i = 0; error == errNone && i < keys.size(); ++i)
+    error = rows.setValue(keys[i], values[i]);
   if (error == errNone) error = rows.Update();
   return error;
 }

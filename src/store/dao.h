@@ -50,7 +50,7 @@ class Workspace {
                    Database& database);
 };
 
-// DBEngine.Workspaces(0).
+// The one workspace the program opens its database through.
 Workspace& defaultWorkspace();
 
 // The connect string for a password: "Ms Access; pwd=" followed by the password.

@@ -27,7 +27,8 @@ int Database::OpenRecordset(const Statement& statement, Recordset& recordset) {
 
 int Database::Execute(const QString& statementText) {
   if (!isOpen()) return errDatabaseNotOpen;
-  // Jet's long-text type; SQLite would give a column named Memo numeric affinity.
+  // Memo, the long-text type the notes tables are created with; SQLite would give a column
+  // declared Memo numeric affinity.
   static const QRegularExpression memoType("\\bMemo\\b", QRegularExpression::CaseInsensitiveOption);
   return executeStatement(d->db, QString(statementText).replace(memoType, "TEXT"));
 }

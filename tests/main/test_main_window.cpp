@@ -24,87 +24,13 @@
 #include "support/message_box_answerer.h"
 #include "support/program_folder.h"
 #include "support/stand_ins.h"
+#include "window_fixture.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
 
 using testsupport::MessageBoxAnswerer;
 using testsupport::ProgramFolder;
-
-namespace {
-
-const QString kBook = QStringLiteral("clientes");
-
-// Opens the window as start-up does, shown and active, with the focus on the reference list.
-std::unique_ptr<frmWiku> openWindow()
-{
-  auto window = std::make_unique<frmWiku>();
-  window->show();
-  QApplication::setActiveWindow(window.get());
-  if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
-  return window;
-}
-
-QStringList entries(const platform::ComboBox* list)
-{
-  QStringList names;
-  for (int i = 0; i < list->count(); ++i) names << list->entry(i);
-  return names;
-}
-
-QStringList texts(const QList<QLineEdit*>& fields)
-{
-  QStringList values;
-  for (const QLineEdit* field : fields) values << field->text();
-  return values;
-}
-
-bool allLocked(const QList<QLineEdit*>& fields, bool locked)
-{
-  for (const QLineEdit* field : fields)
-    if (field->isReadOnly() != locked) return false;
-  return true;
-}
-
-// Another program holding the database's write lock: reads go on, writes are refused. With
-// an exclusive lock, reads are refused too.
-class WriteLock {
- public:
-  explicit WriteLock(const QString& file, const char* begin = "BEGIN IMMEDIATE")
-  {
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    locked = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~WriteLock() { release(); }
-  void release()
-  {
-    if (!m_db) return;
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(m_db);
-    m_db = nullptr;
-  }
-  bool locked = false;
-
- private:
-  sqlite3* m_db = nullptr;
-};
-
-QString refData(const ProgramFolder& folder, const QString& column, const QString& ref)
-{
-  return folder.value(QStringLiteral("SELECT %1 FROM clientesRefData WHERE ref = ?").arg(column),
-                      {ref}).toString();
-}
-
-QString refComData(const ProgramFolder& folder, const QString& column, const QString& ref,
-                   const QString& com)
-{
-  return folder
-      .value(QStringLiteral("SELECT %1 FROM clientesRefComData WHERE ref = ? AND com = ?")
-                 .arg(column),
-             {ref, com})
-      .toString();
-}
-
-}  // namespace
+using namespace windowfixture;
 
 class TestMainWindow : public QObject {
   Q_OBJECT
@@ -262,6 +188,9 @@ class TestMainWindow : public QObject {
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->currentText(), QStringLiteral("Alpha"));
     QCOMPARE(list->listIndex(), 0);
+    // Releasing Down in the closed list moves into the fields.
+    QCOMPARE(QApplication::focusWidget(), window->Text1);
+    list->setFocus();
 
     QTest::keyClick(list, Qt::Key_F4);
     QTRY_VERIFY(window->varDropped1);

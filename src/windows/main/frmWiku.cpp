@@ -49,8 +49,10 @@ bool frmWiku::eventFilter(QObject* watched, QEvent* event)
       const bool in = event->type() == QEvent::FocusIn;
       if (!in && (reason == Qt::ActiveWindowFocusReason || QApplication::activePopupWidget()))
         break;
-      if (watched == Combo1) in ? listGotFocus(Combo1, Timer1) : listLostFocus(Combo1, Timer1);
-      if (watched == Combo2) in ? listGotFocus(Combo2, Timer2) : listLostFocus(Combo2, Timer2);
+      if (watched == Combo1)
+        in ? listGotFocus(Combo1, Timer1) : listLostFocus(Combo1, Timer1, varDropped1);
+      if (watched == Combo2)
+        in ? listGotFocus(Combo2, Timer2) : listLostFocus(Combo2, Timer2, blnDropped2);
       break;
     }
     case QEvent::MouseMove:
@@ -87,4 +89,5 @@ void frmWiku::connectHandlers()
                            static_cast<QObject*>(Label1), static_cast<QObject*>(Text7),
                            static_cast<QObject*>(Text13)})
     control->installEventFilter(this);
+  connectKeyHandlers();
 }

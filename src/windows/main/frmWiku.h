@@ -65,6 +65,21 @@ class frmWiku : public QWidget {
   void Combo1_DropDown();
   void Combo2_DropDown();
 
+  // The lists' keyboard commands: F1 help and Ctrl+Delete while closed, Ctrl+Insert adding
+  // the typed name while open; releasing Up, Down or Enter moves into the fields.
+  void Combo1_KeyDown(int& keyCode, int shift);
+  void Combo1_KeyUp(int keyCode, int shift);
+  void Combo2_KeyDown(int& keyCode, int shift);
+  void Combo2_KeyUp(int keyCode, int shift);
+
+  // The fields' keys: Enter and Down go on, Up goes back, the ends of each group lead into
+  // the lists, F1 opens the help. FIELD is the number of Text<FIELD>.
+  void Text_KeyDown(int field, int& keyCode);
+  void subTextKeys(int& keyCode);
+
+  // Opens the help text of the active language with the desktop's text viewer.
+  void subShowHelp();
+
   // intMainLeft / intMainTop from the per-user settings, the window's place as default.
   void subReadFormPosition();
   // Writes back, stores the window's place and the book, closes the database. Runs once.
@@ -92,6 +107,7 @@ class frmWiku : public QWidget {
   void layOutFields();
   void layOutLists();
   void connectHandlers();
+  void connectKeyHandlers();
 
   // One list filler, one record reader and one row writer serve both lists.
   void fillList(platform::ComboBox* list, const store::Statement& statement,
@@ -101,9 +117,22 @@ class frmWiku : public QWidget {
   // Whether the list's text names one of its entries (upper-case comparison).
   bool namesAnEntry(const platform::ComboBox* list);
 
+  // The add and delete commands, one for both lists.
+  void addEntry(platform::ComboBox* list);
+  void deleteEntry(platform::ComboBox* list);
+  void closeDropDown(platform::ComboBox* list);
+  // Selects INDEX of LIST and shows what it names, as a selection by the user does.
+  void selectEntry(platform::ComboBox* list, int index);
+  // A list holding no entry gets its empty one back, and the fields below it are cleared.
+  void clearBelow(platform::ComboBox* list);
+  // Shows an error message (kind 103, one line, TEXT_WIDTH twips) over the window.
+  void showError(const QString& text, int textWidth);
+  // The index of the entry that names TEXT (upper-case comparison), the selected one first.
+  int entryNaming(const platform::ComboBox* list, const QString& text) const;
+
   // The lock cycle of a list, the same for both lists.
   void listGotFocus(platform::ComboBox* list, QTimer* timer);
-  void listLostFocus(platform::ComboBox* list, QTimer* timer);
+  void listLostFocus(platform::ComboBox* list, QTimer* timer, bool& polledState);
   void listTick(platform::ComboBox* list, bool& polledState, void (frmWiku::*click)());
 
   // Pointer feedback and links.

@@ -77,6 +77,7 @@ void frmWiku::Combo2_Click()
   const QString contact = Combo2->currentText();
   m_contactRead = true;
   if (contact.isEmpty()) return;
-  m_contactRead = showRow(store::keyedSelect(activeBook().table(store::kRefComData), Combo1->currentText(), contact),
-          store::contactColumns(), contactFields());
+  m_contactRead = showRow(
+      store::keyedSelect(activeBook().table(store::kRefComData), Combo1->currentText(), contact),
+      store::contactColumns(), contactFields());
 }

@@ -10,10 +10,13 @@ void frmWiku::listGotFocus(platform::ComboBox* list, QTimer* timer)
   timer->start();
 }
 
-void frmWiku::listLostFocus(platform::ComboBox* list, QTimer* timer)
+void frmWiku::listLostFocus(platform::ComboBox* list, QTimer* timer, bool& polledState)
 {
   list->setLocked(true);
   timer->stop();
+  // A list without the focus is closed; its next visit starts from that, not from what the
+  // timer saw last time, so the first key pressed there is not taken for one in an open list.
+  polledState = false;
   subComboProtection();
 }
 

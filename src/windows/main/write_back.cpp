@@ -55,8 +55,9 @@ bool frmWiku::writeBack()
     refused |= writeRow(store::keyedSelect(activeBook().table(store::kRefData), reference),
                         store::referenceColumns(), referenceFields()) != 0;
   if (!contact.isEmpty() && m_contactRead)
-    refused |= writeRow(store::keyedSelect(activeBook().table(store::kRefComData), reference, contact),
-                        store::contactColumns(), contactFields()) != 0;
+    refused |= writeRow(
+                   store::keyedSelect(activeBook().table(store::kRefComData), reference, contact),
+                   store::contactColumns(), contactFields()) != 0;
   if (!refused) {
     blnDirty = false;
     return true;

@@ -1,0 +1,144 @@
+// The lists' add and delete commands. The list always ends up holding what the file holds:
+// a name the store refused is not listed, and an entry whose row the store would not delete
+// stays, each refusal told in the message box.
+#include <QLineEdit>
+
+#include "app/catalogue.h"
+#include "platform/window_frame.h"
+#include "store/book.h"
+#include "store/errors.h"
+#include "store/store_state.h"
+#include "store/textkey.h"
+#include "windows/common/frmMsgBox.h"
+#include "windows/main/book_tables.h"
+#include "windows/main/frmWiku.h"
+#include "windows/main/list_rules.h"
+#include "windows/main/save_refused_text.h"
+
+namespace {
+
+constexpr int kInvalidValueWidth = 3100;  // twips, one line each
+constexpr int kValueExistsWidth = 3050;
+constexpr int kRefusedWidth = 3100;
+
+}  // namespace
+
+void frmWiku::showError(const QString& text, int textWidth)
+{
+  modMsgBox::showMessage(QStringLiteral("103"), text, textWidth, modMsgBox::kOneLineHeight,
+                         modMsgBox::kOneLineExtraWidth, platform::outerWidthTwips(this),
+                         platform::outerHeightTwips(this));
+}
+
+// The command closes the drop-down itself, so the state its timer last saw is over too: the
+// next key pressed in the list must not be taken for one in an open list.
+void frmWiku::closeDropDown(platform::ComboBox* list)
+{
+  list->hidePopup();
+  (list == Combo1 ? varDropped1 : blnDropped2) = false;
+}
+
+void frmWiku::selectEntry(platform::ComboBox* list, int index)
+{
+  list->setListIndex(index);
+  list == Combo1 ? Combo1_Click() : Combo2_Click();
+}
+
+int frmWiku::entryNaming(const platform::ComboBox* list, const QString& text) const
+{
+  const QString key = store::upperKey(text);
+  if (store::upperKey(list->entry(list->listIndex())) == key) return list->listIndex();
+  for (int i = 0; i < list->count(); ++i)
+    if (store::upperKey(list->entry(i)) == key) return i;
+  return -1;
+}
+
+void frmWiku::clearBelow(platform::ComboBox* list)
+{
+  if (list == Combo1) {
+    for (QLineEdit* field : referenceFields()) field->setText(QString());
+    Combo2->clearAll();
+    Combo2->addSorted(QString());
+  }
+  for (QLineEdit* field : contactFields()) field->setText(QString());
+}
+
+void frmWiku::addEntry(platform::ComboBox* list)
+{
+  const bool reference = list == Combo1;
+  // The name is compared as it will be stored, so "beta " cannot slip in beside "beta".
+  const QString name = listrules::newName(
+      list->currentText(),
+      reference ? listrules::kReferenceNameLength : listrules::kContactNameLength);
+  // The drop-down closes while the message is open, as it does when the window loses focus.
+  auto refuse = [&](int select, const QString& text, int width) {
+    if (select >= 0) selectEntry(list, select);
+    closeDropDown(list);
+    showError(text, width);
+    list->setLocked(true);
+  };
+  // A text of blanks only would be stored as an empty name, which no list shows.
+  if (name.isEmpty()) return refuse(0, catalogue::strInvalidValue, kInvalidValueWidth);
+  const QString key = store::upperKey(name);
+  const int count = list->count();
+  for (intItem = 0; intItem <= count; ++intItem) {
+    if (store::upperKey(list->entry(intItem)) == key)
+      return refuse(intItem, catalogue::strValueExists, kValueExistsWidth);
+  }
+
+  // Edits still on screen because their write-back was refused as the list opened are saved
+  // before the fields are cleared for the new entry, or the entry is not added.
+  if (blnDirty) {
+    list->setEditText(list->entry(list->listIndex()));
+    closeDropDown(list);
+    if (!writeBack()) return list->setLocked(true);
+  }
+  const store::Book book = activeBook();
+  const int error = reference ? book.addReference(store::dbMain, name)
+                              : book.addContact(store::dbMain, Combo1->currentText(), name);
+  if (error != store::errNone) {
+    // The list goes back to naming the record on screen, whose edits may still be pending.
+    list->setEditText(list->entry(list->listIndex()));
+    return refuse(-1, saveRefusedText(), kRefusedWidth);
+  }
+
+  if (list->count() > 0 && list->entry(0).isEmpty()) list->removeEntry(0);
+  clearBelow(list);
+  const int newIndex = list->addSorted(name);
+  list->setEditText(name);
+  closeDropDown(list);
+  update();
+  selectEntry(list, newIndex);
+  blnDirty = true;
+  // Leaving the list locks it and lets the guard unlock the fields of the new entry.
+  QLineEdit* first = reference ? Text1 : Text10;
+  first->setFocus();
+  first->setCursorPosition(0);
+}
+
+void frmWiku::deleteEntry(platform::ComboBox* list)
+{
+  const QString name = list->currentText();
+  if (!name.isEmpty()) {
+    const store::Book book = activeBook();
+    const int error = list == Combo1
+                          ? book.deleteReference(store::dbMain, name)
+                          : book.deleteContact(store::dbMain, Combo1->currentText(), name);
+    // No such row means the file no longer holds the entry: it goes from the list too.
+    if (error != store::errNone && error != store::errNoCurrentRecord)
+      return showError(saveRefusedText(), kRefusedWidth);
+    // The entry removed is the one the text names, which is the selected one unless the
+    // name was typed in another case.
+    const int removed = entryNaming(list, name);
+    if (removed >= 0) {
+      list->removeEntry(removed);
+      const int next = listrules::indexAfterDelete(list->count(), removed);
+      if (next >= 0) selectEntry(list, next);
+    }
+  }
+  if (list->count() == 0) {
+    list->clearAll();
+    list->addSorted(QString());
+    clearBelow(list);
+  }
+}
