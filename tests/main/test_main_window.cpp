@@ -185,9 +185,47 @@ class TestMainWindow : public QObject {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
     }
-    // At most fifty characters in a field.
-    window->Text1->setText(QString(60, 'x'));
-    QCOMPARE(window->Text1->text().size(), 50);
+    // At most fifty characters typed into a field.
+    QTest::keyClicks(window->Text1, QString(60, 'x'));
+    QCOMPARE(window->Text1->text(), QString(50, 'x'));
+  }
+
+  // Texts longer than the fields and lists allow, as other tools may store them, are shown
+  // whole and stay as stored until the user changes them.
+  void longStoredTextsAreKeptWhole()
+  {
+    const QString name = QString(110, 'N') + QStringLiteral("end");
+    const QString contact = QString(55, 'C') + QStringLiteral("end");
+    const QString long60 = QString(60, 'x');
+    const QString emojiAcrossCut = QString(49, 'e') + QStringLiteral("\U0001F600tail");
+    ProgramFolder folder;
+    folder.addReference(kBook, name, {long60, emojiAcrossCut, "short"});
+    folder.addContact(kBook, name, contact, {long60});
+    auto window = openWindow();
+    QVERIFY(window);
+    QCOMPARE(window->Combo1->currentText(), name);
+    QCOMPARE(window->Combo2->currentText(), contact);
+    QCOMPARE(texts(window->referenceFields()).mid(0, 3), (QStringList{long60, emojiAcrossCut, "short"}));
+    QCOMPARE(window->Text10->text(), long60);
+
+    // Typing cannot lengthen a long text; shortening it is stored.
+    window->Text1->setFocus();
+    window->Text1->end(false);
+    QTest::keyClick(window->Text1, Qt::Key_A);
+    QCOMPARE(window->Text1->text(), long60);
+    QTest::keyClick(window->Text1, Qt::Key_Backspace);
+    QTest::keyClick(window->Text1, Qt::Key_A);
+    QCOMPARE(window->Text1->text(), QString(59, 'x'));
+
+    QTest::keyClick(window->Combo1, Qt::Key_F4);
+    QTRY_VERIFY(window->Combo1->isDroppedDown());
+    window->Combo1->hidePopup();
+    window->close();
+    QCOMPARE(refData(folder, "ref1", name), QString(59, 'x'));
+    QCOMPARE(refData(folder, "ref2", name), emojiAcrossCut);
+    QCOMPARE(refComData(folder, "ref10", name, contact), long60);
+    QCOMPARE(folder.value("SELECT ref FROM clientesRef").toString(), name);
+    QCOMPARE(folder.value("SELECT com FROM clientesRefCom").toString(), contact);
   }
 
   void showsFirstReferenceAndContactSorted()

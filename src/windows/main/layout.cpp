@@ -14,6 +14,7 @@
 #include "platform/window_frame.h"
 #include "store/store_state.h"
 #include "windows/common/dialog_style.h"
+#include "windows/main/field_text.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/int16_text.h"
 
@@ -22,7 +23,6 @@ namespace {
 constexpr int kWindowWidth = 5655;   // outer size, twips
 constexpr int kWindowHeight = 6300;
 constexpr int kFieldHeight = 200;
-constexpr int kFieldMaxLength = 50;
 constexpr int kTimerInterval = 25;   // milliseconds
 constexpr int kReferencesDroppedHeight = 340;  // pixels, edit part and drop-down together
 constexpr int kContactsDroppedHeight = 150;
@@ -205,7 +205,7 @@ void frmWiku::layOutFields()
     palette.setColor(QPalette::Base, dialogstyle::kGrey);
     palette.setColor(QPalette::Text, Qt::black);
     p.field->setPalette(palette);
-    p.field->setMaxLength(kFieldMaxLength);
+    fieldtext::limitTyping(p.field);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "store/store_state.h"
 #include "windows/main/book_tables.h"
+#include "windows/main/field_text.h"
 #include "windows/main/frmWiku.h"
 
 // Reads every name first and sorts once: a book of many thousand references fills at once.
@@ -49,7 +50,7 @@ bool frmWiku::showRow(const store::Statement& statement, const QStringList& colu
     for (int i = 0; i < fields.size(); ++i) {
       QString value;
       if (store::rsMain.text(columnNames[i], value) == 0) {
-        fields[i]->setText(value);
+        fieldtext::show(fields[i], value);
         fields[i]->setCursorPosition(0);  // a long text shows its start, as typed
       }
     }
@@ -60,7 +61,7 @@ bool frmWiku::showRow(const store::Statement& statement, const QStringList& colu
 
 void frmWiku::Combo1_Click()
 {
-  for (QLineEdit* field : referenceFields()) field->setText(QString());
+  for (QLineEdit* field : referenceFields()) fieldtext::show(field, QString());
   const QString reference = Combo1->currentText();
   m_referenceRead = reference.isEmpty() ||
                     showRow(store::keyedSelect(book::table(store::kRefData), reference),
@@ -73,7 +74,7 @@ void frmWiku::Combo1_Click()
 
 void frmWiku::Combo2_Click()
 {
-  for (QLineEdit* field : contactFields()) field->setText(QString());
+  for (QLineEdit* field : contactFields()) fieldtext::show(field, QString());
   const QString contact = Combo2->currentText();
   m_contactRead = true;
   if (contact.isEmpty()) return;
