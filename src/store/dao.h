@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -27,6 +28,8 @@ class Database {
   int Execute(const QString& statementText);
   // Whether a table of that name exists (case-insensitive, as the engine names them).
   bool hasTable(const QString& table);
+  // The names of TABLE's columns; none when the table does not exist or cannot be read.
+  QStringList columnNames(const QString& table);
   void Close();
 
   struct Impl;

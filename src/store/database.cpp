@@ -42,6 +42,19 @@ bool Database::hasTable(const QString& table) {
          statement.step() == SQLITE_ROW;
 }
 
+QStringList Database::columnNames(const QString& table) {
+  QStringList names;
+  if (!isOpen()) return names;
+  // The engine names the result columns without reading a row. A name cannot be bound as a
+  // parameter: it is quoted as an identifier.
+  const QString quoted = '"' + QString(table).replace('"', QLatin1String("\"\"")) + '"';
+  SqlStatement statement;
+  if (statement.prepare(d->db, "SELECT * FROM " + quoted + " LIMIT 0") != SQLITE_OK) return names;
+  for (int column = 0; column < statement.columnCount(); ++column)
+    names << statement.columnName(column);
+  return names;
+}
+
 void Database::Close() {
   if (d) d->close();
   d.reset();

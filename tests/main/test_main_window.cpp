@@ -304,6 +304,66 @@ class TestMainWindow : public QObject {
     QCOMPARE(refData(folder, "ref1", "Beta"), QStringLiteral("b1"));
   }
 
+  void missingColumnLeavesTheOthersStored_data()
+  {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("keptColumns");
+    QTest::addColumn<QString>("lockedField");
+    QTest::addColumn<QString>("editedField");
+    QTest::addColumn<QString>("editedColumn");
+    QTest::newRow("reference data without ref9")
+        << "clientesRefData" << "ref, ref1, ref2, ref3, ref4, ref5, ref6, ref7, ref8" << "Text9"
+        << "Text2" << "ref2";
+    QTest::newRow("contact data without ref14")
+        << "clientesRefComData" << "ref, com, ref10, ref11, ref12, ref13" << "Text14" << "Text11"
+        << "ref11";
+  }
+  void missingColumnLeavesTheOthersStored()
+  {
+    QFETCH(QString, table);
+    QFETCH(QString, keptColumns);
+    QFETCH(QString, lockedField);
+    QFETCH(QString, editedField);
+    QFETCH(QString, editedColumn);
+    ProgramFolder folder;
+    const QStringList nine{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    folder.addReference(kBook, "Alpha", nine);
+    folder.addReference(kBook, "Beta", nine);
+    folder.addContact(kBook, "Alpha", "Ann", nine.mid(0, 5));
+    folder.exec(QStringLiteral("CREATE TABLE t AS SELECT %1 FROM %2").arg(keptColumns, table));
+    folder.exec(QStringLiteral("DROP TABLE %1").arg(table));
+    folder.exec(QStringLiteral("ALTER TABLE t RENAME TO %1").arg(table));
+    MessageAnswerer answerer;
+    auto window = openWindow();
+    QVERIFY(window);
+    auto* locked = window->findChild<QLineEdit*>(lockedField);
+    auto* edited = window->findChild<QLineEdit*>(editedField);
+    QCOMPARE(locked->text(), QString());
+    QVERIFY(locked->isReadOnly());
+    QVERIFY(!edited->isReadOnly());
+
+    edited->clear();
+    QTest::keyClicks(edited, "edited");
+    QTest::keyClick(window->Combo1, Qt::Key_F4);
+    QTRY_VERIFY(window->Combo1->isDroppedDown());
+    QVERIFY(!window->blnDirty);
+    QTest::keyClick(window->Combo1->view(), Qt::Key_Down);
+    QTest::keyClick(window->Combo1->view(), Qt::Key_Return);
+    QTRY_VERIFY(!window->varDropped1);
+    QTRY_VERIFY(window->Combo1->isLocked());
+    QCOMPARE(window->Combo1->currentText(), QStringLiteral("Beta"));
+    // The input guard keeps the field locked while it unlocks the others.
+    window->subComboProtection();
+    QVERIFY(window->findChild<QLineEdit*>(lockedField)->isReadOnly());
+    QVERIFY(!window->Text1->isReadOnly());
+    window->close();
+    QCOMPARE(answerer.shown, QStringList());
+    QCOMPARE(folder.value(QStringLiteral("SELECT %1 FROM %2 WHERE ref = 'Alpha'")
+                              .arg(editedColumn, table))
+                 .toString(),
+             QStringLiteral("edited"));
+  }
+
   void closedListIsLockedAndOpenListUnlocked()
   {
     ProgramFolder folder;

@@ -98,6 +98,10 @@ class frmWiku : public QWidget {
   // Writes the shown record back when blnDirty is set; tells the user when the store refused
   // the write, keeping blnDirty so the next write-back tries again. False when refused.
   bool writeBack();
+  // Fields whose column the book's table lacks (a file made by another tool): they stay empty
+  // and locked, and the columns that exist are still stored. Named on standard error.
+  void findFieldsWithoutColumn();
+  bool hasColumn(const QLineEdit* field) const;
   // Whether the list's text names one of its entries (upper-case comparison).
   bool namesAnEntry(const platform::ComboBox* list);
 
@@ -112,6 +116,7 @@ class frmWiku : public QWidget {
   void openLink(const QString& scheme, const QString& address);
 
   bool m_unloaded = false;
+  QList<QLineEdit*> m_fieldsWithoutColumn;
   // Whether the shown reference / contact record was read; one the store refused to read is
   // never written back, so its empty fields cannot wipe it.
   bool m_referenceRead = true;

@@ -21,7 +21,8 @@ bool frmWiku::namesAnEntry(const platform::ComboBox* list)
 void frmWiku::subComboProtection()
 {
   const bool referenceNamed = namesAnEntry(Combo1);
-  for (QLineEdit* field : referenceFields()) field->setReadOnly(!referenceNamed);
+  for (QLineEdit* field : referenceFields())
+    field->setReadOnly(!referenceNamed || !hasColumn(field));
   if (!referenceNamed) {
     Combo1->setEditText(QString());
     for (QLineEdit* field : referenceFields()) fieldtext::show(field, QString());
@@ -30,7 +31,8 @@ void frmWiku::subComboProtection()
   }
 
   const bool contactNamed = namesAnEntry(Combo2);
-  for (QLineEdit* field : contactFields()) field->setReadOnly(!contactNamed);
+  for (QLineEdit* field : contactFields())
+    field->setReadOnly(!contactNamed || !hasColumn(field));
   if (!contactNamed) {
     Combo2->setEditText(QString());
     for (QLineEdit* field : contactFields()) fieldtext::show(field, QString());

@@ -54,6 +54,7 @@ void frmWiku::Load()
   layOutFields();
   layOutLists();
   connectHandlers();
+  findFieldsWithoutColumn();
 
   setTabOrder(Combo1, Text1);
   QWidget* previous = Text1;

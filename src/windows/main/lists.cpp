@@ -1,6 +1,7 @@
 // The two lists and the record display: filling a list from its table, and showing the
 // record an entry names.
 #include <QLineEdit>
+#include <cstdio>
 
 #include "store/store_state.h"
 #include "windows/main/book_tables.h"
@@ -37,6 +38,39 @@ void frmWiku::subFillContacts()
   Combo2->clearAll();
   fillList(Combo2, store::keyedSelect(book::table(store::kRefCom), Combo1->currentText()),
            QStringLiteral("com"));
+}
+
+void frmWiku::findFieldsWithoutColumn()
+{
+  m_fieldsWithoutColumn.clear();
+  const struct {
+    const char* suffix;
+    QStringList columns;
+    QList<QLineEdit*> fields;
+  } tables[] = {{store::kRefData, book::referenceColumns(), referenceFields()},
+                {store::kRefComData, book::contactColumns(), contactFields()}};
+  for (const auto& [suffix, columns, fields] : tables) {
+    const QString table = book::table(suffix);
+    const QStringList present = store::dbMain.columnNames(table);
+    // A table that is missing altogether fails every read, and an unread record is never
+    // written back.
+    if (present.isEmpty()) continue;
+    QStringList missing;
+    for (int i = 0; i < columns.size(); ++i) {
+      if (present.contains(columns[i], Qt::CaseInsensitive)) continue;
+      missing << columns[i];
+      m_fieldsWithoutColumn << fields[i];
+      fields[i]->setReadOnly(true);
+    }
+    if (!missing.isEmpty())
+      std::fprintf(stderr, "wiKu: the table %s has no column %s; its field stays empty\n",
+                   qPrintable(table), qPrintable(missing.join(QStringLiteral(", "))));
+  }
+}
+
+bool frmWiku::hasColumn(const QLineEdit* field) const
+{
+  return !m_fieldsWithoutColumn.contains(field);
 }
 
 // Fields of a column without a value, or of a record without a row, stay empty. Returns
