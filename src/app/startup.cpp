@@ -84,10 +84,21 @@ void openMainWindow() {
   window->show();
 }
 
+bool startSequence();
+
 }  // namespace
 
 bool subStartup() {
+  // Read once: the variable leaves the environment here, so that the programs started later
+  // (browser, mail program, text editor) never inherit it.
   store::strPassword = platform::databasePassword();
+  return startSequence();
+}
+
+namespace {
+
+// Runs again from the language chooser's OK, with the password already read.
+bool startSequence() {
   fixDataPath();
 
   if (!requiredFilesExist()) {
@@ -111,7 +122,7 @@ bool subStartup() {
   store::dbMain.Close();
 
   if (!isKnownLanguage(strLanguage)) {
-    frmLanguage chooser(&subStartup);
+    frmLanguage chooser(&startSequence);
     chooser.exec();
     if (!chooser.programGoesOn()) return false;
   }
@@ -120,6 +131,8 @@ bool subStartup() {
   openMainWindow();
   return true;
 }
+
+}  // namespace
 
 frmWiku* mainWindow() { return s_mainWindow; }
 

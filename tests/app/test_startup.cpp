@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -13,6 +14,7 @@
 #include "common/modal_watch.h"
 #include "platform/system.h"
 #include "platform/system_message.h"
+#include "store/store_state.h"
 #include "support/program_folder.h"
 #include "windows/common/frmLanguage.h"
 #include "windows/main/frmWiku.h"
@@ -165,6 +167,33 @@ class TestStartup : public QObject {
     QCOMPARE(std::count_if(windows.begin(), windows.end(),
                            [](const QWidget* w) { return qobject_cast<const frmWiku*>(w); }),
              1);
+  }
+
+  // The password opens the file, through the language chooser's second run as well, and no
+  // program the main window starts inherits it.
+  void passwordLeavesTheEnvironment() {
+    const QString password = QStringLiteral("Pw-in-env-3");
+    Start start(QString(), password);
+    store::strPassword.clear();
+    qputenv("WIKU_PASSWORD", password.toUtf8());
+    ModalWatch watch([](QWidget* window) {
+      auto* chooser = qobject_cast<frmLanguage*>(window);
+      if (!chooser) return ModalWatch::dismiss(window);
+      QTest::mouseClick(chooser->Command1, Qt::LeftButton);
+    });
+    QVERIFY(modMain::subStartup());
+    QCOMPARE(watch.shown, QStringList{"frmLanguage"});
+    QVERIFY(modMain::mainWindow());
+    QCOMPARE(start.folder.value("SELECT wiKuLanguage FROM abcSystem").toString(), "pt");
+    QVERIFY(platform::recordedSystemMessages().isEmpty());
+
+    QVERIFY(!qEnvironmentVariableIsSet("WIKU_PASSWORD"));
+    QProcess child;
+    child.start(QStringLiteral("env"), {});
+    QVERIFY(child.waitForFinished());
+    const QByteArray environment = child.readAllStandardOutput();
+    QVERIFY(environment.contains("HOME="));
+    QVERIFY(!environment.contains("WIKU_PASSWORD") && !environment.contains(password.toUtf8()));
   }
 
   void unusableDatabaseIsReported_data() {

@@ -412,6 +412,8 @@ class TestPlatform : public QObject {
     if (environment.isNull()) qunsetenv("WIKU_PASSWORD");
     else qputenv("WIKU_PASSWORD", environment.toString().toUtf8());
     QCOMPARE(platform::databasePassword(), expected);
+    // Read once, it is gone: programs started later do not inherit it.
+    QVERIFY(!qEnvironmentVariableIsSet("WIKU_PASSWORD"));
   }
 
   void userSettingReadsSection() {
