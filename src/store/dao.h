@@ -24,6 +24,10 @@ class Database {
   bool isOpen() const;
   // Opens RECORDSET on the statement, positioned on its first row (or at EOF).
   int OpenRecordset(const Statement& statement, Recordset& recordset);
+  // The text of COLUMN in every row STATEMENT selects, in order, leaving out Null and empty
+  // texts: what a list shows. Straight into strings, so a whole book's names come at once.
+  // On failure TEXTS holds the rows read before it.
+  int readTexts(const Statement& statement, const QString& column, QStringList& texts);
   // Carries out a data-definition statement ("CREATE TABLE ...", Memo meaning TEXT).
   int Execute(const QString& statementText);
   // Whether a table of that name exists (case-insensitive, as the engine names them).

@@ -25,6 +25,24 @@ int Database::OpenRecordset(const Statement& statement, Recordset& recordset) {
   return errNone;
 }
 
+int Database::readTexts(const Statement& statement, const QString& column, QStringList& texts) {
+  if (!isOpen()) return errDatabaseNotOpen;
+  SqlStatement query;
+  int rc = query.prepare(d->db, statement.text, statement.params);
+  if (rc != SQLITE_OK) return errorFromSqlite(d->db, rc);
+  int index = 0;
+  while (index < query.columnCount() &&
+         query.columnName(index).compare(column, Qt::CaseInsensitive) != 0)
+    ++index;
+  if (index == query.columnCount()) return errNoSuchColumn;
+  while ((rc = query.step()) == SQLITE_ROW) {
+    if (sqlite3_column_type(query.handle(), index) == SQLITE_NULL) continue;
+    QString text = query.text(index);
+    if (!text.isEmpty()) texts.append(std::move(text));
+  }
+  return rc == SQLITE_DONE ? errNone : errorFromSqlite(d->db, rc);
+}
+
 int Database::Execute(const QString& statementText) {
   if (!isOpen()) return errDatabaseNotOpen;
   // Jet's long-text type; SQLite would give a column named Memo numeric affinity.

@@ -12,19 +12,13 @@
 void frmWiku::fillList(platform::ComboBox* list, const store::Statement& statement,
                        const QString& column)
 {
+  // Null names add no entry; empty ones would only add further empty entries. A failing
+  // read lists what came before it.
   QStringList names;
-  if (store::openMain(statement) == 0) {
-    while (!store::rsMain.isEOF()) {
-      QString name;
-      // Null names add no entry; empty ones would only add further empty entries.
-      if (store::rsMain.text(column, name) == 0 && !name.isEmpty()) names << name;
-      if (store::rsMain.MoveNext() != 0) break;
-    }
-  }
-  store::rsMain.Close();
+  store::dbMain.readTexts(statement, column, names);
   // With nothing listed, one empty entry keeps index 0 selectable.
   if (names.isEmpty()) names << QString();
-  list->fillSorted(names);
+  list->fillSorted(std::move(names));
 }
 
 void frmWiku::subFillReferences()
