@@ -8,6 +8,7 @@
 #include "platform/system.h"
 #include "platform/system_message.h"
 #include "store/errors.h"
+#include "store/schema.h"
 #include "store/statements.h"
 #include "store/store_state.h"
 #include "windows/common/frmLanguage.h"
@@ -55,6 +56,7 @@ QString prepareDatabase() {
   } else if (error) {
     return QString::fromUtf8(store::describe(error));
   }
+  store::createMissingIndexes(store::dbMain);
   return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include "store/connection.h"
 #include "store/errors.h"
+#include "store/statements.h"
 
 namespace store {
 namespace {
@@ -13,6 +14,25 @@ QString textColumns(const QString& prefix, int first, int last) {
   QStringList columns;
   for (int i = first; i <= last; ++i) columns << QString("%1%2 TEXT").arg(prefix).arg(i);
   return columns.join(", ");
+}
+
+// The indexes that serve every keyed select and the two joins, each made only when missing.
+QStringList bookIndexes() {
+  QStringList statements;
+  for (const QString book : {"clientes", "fornecedores"}) {
+    statements << QString("CREATE INDEX IF NOT EXISTS %1Ref_ref ON %1Ref (ref COLLATE NOCASE)")
+                      .arg(book)
+               << QString("CREATE INDEX IF NOT EXISTS %1RefData_ref "
+                          "ON %1RefData (ref COLLATE NOCASE)")
+                      .arg(book)
+               << QString("CREATE INDEX IF NOT EXISTS %1RefCom_ref_com "
+                          "ON %1RefCom (ref COLLATE NOCASE, com COLLATE NOCASE)")
+                      .arg(book)
+               << QString("CREATE INDEX IF NOT EXISTS %1RefComData_ref_com "
+                          "ON %1RefComData (ref COLLATE NOCASE, com COLLATE NOCASE)")
+                      .arg(book);
+  }
+  return statements;
 }
 
 // Plain declared types and the built-in NOCASE collation only: other tools must be able to
@@ -25,17 +45,9 @@ QStringList schemaStatements() {
                       .arg(book, textColumns("ref", 1, 9))
                << QString("CREATE TABLE %1RefCom (ref TEXT, com TEXT)").arg(book)
                << QString("CREATE TABLE %1RefComData (ref TEXT, com TEXT, %2)")
-                      .arg(book, textColumns("ref", 10, 14))
-               << QString("CREATE INDEX %1Ref_ref ON %1Ref (ref COLLATE NOCASE)").arg(book)
-               << QString("CREATE INDEX %1RefData_ref ON %1RefData (ref COLLATE NOCASE)")
-                      .arg(book)
-               << QString("CREATE INDEX %1RefCom_ref_com "
-                          "ON %1RefCom (ref COLLATE NOCASE, com COLLATE NOCASE)")
-                      .arg(book)
-               << QString("CREATE INDEX %1RefComData_ref_com "
-                          "ON %1RefComData (ref COLLATE NOCASE, com COLLATE NOCASE)")
-                      .arg(book);
+                      .arg(book, textColumns("ref", 10, 14));
   }
+  statements << bookIndexes();
   statements << "CREATE TABLE abcSystem "
                 "(wiKuLanguage TEXT, wiKuLeft INTEGER, wiKuTop INTEGER, wiKuSource TEXT)";
   return statements;
@@ -58,6 +70,21 @@ int fillDatabase(sqlite3* db) {
 }
 
 }  // namespace
+
+void createMissingIndexes(Database& database) {
+  // One transaction: a file another program holds locked costs one wait, not one per index.
+  if (database.Execute("BEGIN") != errNone) return;
+  for (const QString& statement : bookIndexes() + memoIndexCreation()) {
+    const int error = database.Execute(statement);
+    // A table that lacks its key column only goes without its index.
+    if (error == errLocked || error == errDatabaseReadOnly || error == errDiskFull ||
+        error == errDiskIo) {
+      database.Execute("ROLLBACK");
+      return;
+    }
+  }
+  database.Execute("COMMIT");
+}
 
 int createDatabase(const QString& path, const QString& password) {
   const QFileInfo info(path);

@@ -51,12 +51,13 @@ QByteArray bytesOf(const QString& file) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Another program holding the file under an exclusive lock while it lives.
+// Another program holding the file under an exclusive lock (or, as a WriteLock, its write
+// lock: reading goes on) while it lives.
 class ExclusiveLock {
  public:
-  explicit ExclusiveLock(const QString& file) {
+  explicit ExclusiveLock(const QString& file, const char* begin = "BEGIN EXCLUSIVE") {
     sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    m_locked = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    m_locked = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   ~ExclusiveLock() {
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -67,6 +68,10 @@ class ExclusiveLock {
  private:
   sqlite3* m_db = nullptr;
   bool m_locked = false;
+};
+
+struct WriteLock : ExclusiveLock {
+  explicit WriteLock(const QString& file) : ExclusiveLock(file, "BEGIN IMMEDIATE") {}
 };
 
 }  // namespace
@@ -126,6 +131,28 @@ class TestStartup : public QObject {
     start.folder.exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('Acme', 'kept')");
     QVERIFY(modMain::subStartup());
     QCOMPARE(start.folder.value("SELECT ref15 FROM clientesRefMemo").toString(), "kept");
+    QVERIFY(platform::recordedSystemMessages().isEmpty());
+  }
+
+  // A file made by another tool may lack the indexes; they are made once at start-up, and
+  // a file another program is writing to still opens without them.
+  void createsMissingIndexes() {
+    const QString countIndexes =
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'");
+    Start start;
+    start.folder.exec("DROP INDEX clientesRef_ref");
+    start.folder.exec("DROP INDEX fornecedoresRefComData_ref_com");
+    {
+      WriteLock lock(start.folder.database());
+      QVERIFY(modMain::subStartup());
+      closeMainWindow();
+    }
+    QCOMPARE(start.folder.value(countIndexes).toInt(), 6);
+    QVERIFY(modMain::subStartup());
+    QCOMPARE(start.folder.value(countIndexes).toInt(), 10);
+    QVERIFY(start.folder.value("SELECT sql FROM sqlite_master WHERE name = 'clientesRef_ref'")
+                .toString()
+                .contains("NOCASE"));
     QVERIFY(platform::recordedSystemMessages().isEmpty());
   }
 
