@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "store/statements.h"
@@ -34,6 +35,9 @@ class Database {
   bool hasTable(const QString& table);
   // The names of TABLE's columns; none when the table does not exist or cannot be read.
   QStringList columnNames(const QString& table);
+  // Runs STEPS (which return an error number) as one transaction: kept when they all
+  // succeed, undone when one fails, so several rows are written together or not at all.
+  int inTransaction(const std::function<int()>& steps);
   void Close();
 
   struct Impl;

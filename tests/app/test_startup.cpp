@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <memory>
 #include <sqlcipher/sqlite3.h>
 
 #include "app/catalogue.h"
@@ -16,6 +17,7 @@
 #include "platform/system_message.h"
 #include "store/store_state.h"
 #include "support/program_folder.h"
+#include "support/stand_ins.h"
 #include "windows/common/frmLanguage.h"
 #include "windows/main/frmWiku.h"
 
@@ -82,9 +84,10 @@ class TestStartup : public QObject {
  private slots:
   void init() {
     qputenv("WIKU_PASSWORD", "");
-    platform::recordSystemMessages(true);  // and forgets earlier ones
+    m_messages = std::make_unique<testsupport::SystemMessageRecorder>();
     modMain::strLanguage.clear();
   }
+  void cleanup() { m_messages.reset(); }
 
   void dataFolderRule() {
     Start start;
@@ -94,13 +97,13 @@ class TestStartup : public QObject {
     closeMainWindow();
 
     if (QFileInfo::exists("/wiKu.mdb")) QSKIP("this machine has a /wiKu.mdb");
-    platform::setProgramFolder("/");
+    testsupport::ProgramFolderAt root("/");
     ModalWatch watch;
     QVERIFY(!modMain::subStartup());
     QCOMPARE(modMain::strDataPath, QString());
     QCOMPARE(modMain::databaseFile(), QStringLiteral("/wiKu.mdb"));
     QCOMPARE(modMain::outputFile(), QStringLiteral("/output.txt"));
-    QCOMPARE(platform::recordedSystemMessages(), QStringList{kCriticalMessage});
+    QCOMPARE(m_messages->messages, QStringList{kCriticalMessage});
   }
 
   void missingFileEnds_data() {
@@ -114,7 +117,7 @@ class TestStartup : public QObject {
     QVERIFY(QFile::remove(start.folder.path() + "/" + file));
     ModalWatch watch;
     QVERIFY(!modMain::subStartup());
-    QCOMPARE(platform::recordedSystemMessages(), QStringList{kCriticalMessage});
+    QCOMPARE(m_messages->messages, QStringList{kCriticalMessage});
     QVERIFY(watch.shown.isEmpty());
     QVERIFY(!modMain::mainWindow());
     if (file == "output.txt") QVERIFY(!hasTable(start.folder, "clientesRefMemo"));
@@ -131,7 +134,7 @@ class TestStartup : public QObject {
     start.folder.exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('Acme', 'kept')");
     QVERIFY(modMain::subStartup());
     QCOMPARE(start.folder.value("SELECT ref15 FROM clientesRefMemo").toString(), "kept");
-    QVERIFY(platform::recordedSystemMessages().isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
   }
 
   // A file made by another tool may lack the indexes; they are made once at start-up, and
@@ -153,7 +156,7 @@ class TestStartup : public QObject {
     QVERIFY(start.folder.value("SELECT sql FROM sqlite_master WHERE name = 'clientesRef_ref'")
                 .toString()
                 .contains("NOCASE"));
-    QVERIFY(platform::recordedSystemMessages().isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
   }
 
   void supplierNotesTableAlreadyThere() {
@@ -212,7 +215,7 @@ class TestStartup : public QObject {
     QCOMPARE(watch.shown, QStringList{"frmLanguage"});
     QVERIFY(modMain::mainWindow());
     QCOMPARE(start.folder.value("SELECT wiKuLanguage FROM abcSystem").toString(), "pt");
-    QVERIFY(platform::recordedSystemMessages().isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
 
     QVERIFY(!qEnvironmentVariableIsSet("WIKU_PASSWORD"));
     QProcess child;
@@ -267,7 +270,7 @@ class TestStartup : public QObject {
 
     QVERIFY(watch.shown.isEmpty());  // no chooser coming back after every OK
     QVERIFY(!modMain::mainWindow());
-    const QStringList messages = platform::recordedSystemMessages();
+    const QStringList messages = m_messages->messages;
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].startsWith("wiKu|"), qPrintable(messages[0]));
     QVERIFY2(messages[0].contains(file), qPrintable(messages[0]));
@@ -308,6 +311,9 @@ class TestStartup : public QObject {
     QVERIFY(modMain::mainWindow());
     QCOMPARE(modMain::mainWindow()->windowTitle(), caption);
   }
+
+ private:
+  std::unique_ptr<testsupport::SystemMessageRecorder> m_messages;
 };
 
 QTEST_MAIN(TestStartup)

@@ -30,7 +30,7 @@ void frmWiku::subFillReferences()
 void frmWiku::subFillContacts()
 {
   Combo2->clearAll();
-  fillList(Combo2, store::keyedSelect(book::table(store::kRefCom), Combo1->currentText()),
+  fillList(Combo2, store::keyedSelect(activeBook().table(store::kRefCom), Combo1->currentText()),
            QStringLiteral("com"));
 }
 
@@ -41,10 +41,10 @@ void frmWiku::findFieldsWithoutColumn()
     const char* suffix;
     QStringList columns;
     QList<QLineEdit*> fields;
-  } tables[] = {{store::kRefData, book::referenceColumns(), referenceFields()},
-                {store::kRefComData, book::contactColumns(), contactFields()}};
+  } tables[] = {{store::kRefData, store::referenceColumns(), referenceFields()},
+                {store::kRefComData, store::contactColumns(), contactFields()}};
   for (const auto& [suffix, columns, fields] : tables) {
-    const QString table = book::table(suffix);
+    const QString table = activeBook().table(suffix);
     const QStringList present = store::dbMain.columnNames(table);
     // A table that is missing altogether fails every read, and an unread record is never
     // written back.
@@ -92,8 +92,8 @@ void frmWiku::Combo1_Click()
   for (QLineEdit* field : referenceFields()) fieldtext::show(field, QString());
   const QString reference = Combo1->currentText();
   m_referenceRead = reference.isEmpty() ||
-                    showRow(store::keyedSelect(book::table(store::kRefData), reference),
-                            book::referenceColumns(), referenceFields());
+                    showRow(store::keyedSelect(activeBook().table(store::kRefData), reference),
+                            store::referenceColumns(), referenceFields());
   Combo2->clearAll();
   subFillContacts();
   Combo2->setListIndex(0);
@@ -106,6 +106,6 @@ void frmWiku::Combo2_Click()
   const QString contact = Combo2->currentText();
   m_contactRead = true;
   if (contact.isEmpty()) return;
-  m_contactRead = showRow(store::keyedSelect(book::table(store::kRefComData), Combo1->currentText(), contact),
-          book::contactColumns(), contactFields());
+  m_contactRead = showRow(store::keyedSelect(activeBook().table(store::kRefComData), Combo1->currentText(), contact),
+          store::contactColumns(), contactFields());
 }
