@@ -4,6 +4,7 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
+#include "app/program_database.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/system_message.h"
@@ -11,6 +12,7 @@
 #include "store/schema.h"
 #include "store/statements.h"
 #include "store/store_state.h"
+#include "store/system_row.h"
 #include "windows/common/frmLanguage.h"
 #include "windows/main/frmWiku.h"
 #include "windows/menu/frmWmenu.h"
@@ -40,8 +42,7 @@ bool requiredFilesExist() {
 // the customer one is missing. Returns an empty text, or why the file cannot be used; then
 // nothing has been written to it. The database stays open for reading the language.
 QString prepareDatabase() {
-  int error = store::defaultWorkspace().OpenDatabase(
-      databaseFile(), false, false, store::connectString(store::strPassword), store::dbMain);
+  int error = openProgramDatabase();
   if (error) return QString::fromUtf8(store::describe(error));
 
   // Checked before anything is created, so that a file of another kind stays as it was.
@@ -61,11 +62,10 @@ QString prepareDatabase() {
 }
 
 void readLanguage() {
-  store::openMain(store::settings(QStringLiteral("wiKuLanguage")));
-  QString code;
-  if (store::rsMain.text(QStringLiteral("wiKuLanguage"), code) == store::errNone)
-    strLanguage = code;  // Null leaves it as it was
-  store::rsMain.Close();
+  const QString column = QStringLiteral("wiKuLanguage");
+  QHash<QString, QString> values;
+  store::readSystemRow({column}, values);
+  strLanguage = values.value(column, strLanguage);  // Null leaves it as it was
 }
 
 bool isKnownLanguage(const QString& code) {
@@ -121,9 +121,10 @@ bool startSequence() {
     return false;
   }
   readLanguage();
-  store::dbMain.Close();
 
   if (!isKnownLanguage(strLanguage)) {
+    // The chooser writes the language through a connection of its own.
+    store::dbMain.Close();
     frmLanguage chooser(&startSequence);
     chooser.exec();
     if (!chooser.programGoesOn()) return false;

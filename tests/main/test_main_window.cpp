@@ -345,6 +345,25 @@ class TestMainWindow : public QObject {
              QStringLiteral("edited"));
   }
 
+  // Opening and closing without a change writes nothing: no row update, no sync of the disk.
+  void closingWithoutChangeWritesNothing()
+  {
+    ProgramFolder folder;
+    folder.setSettings(1200, 900, kBook);
+    const QStringList nine{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    folder.addReference(kBook, "Alpha", nine);
+    folder.addContact(kBook, "Alpha", "Ann", nine.mid(0, 5));
+    folder.exec("CREATE TABLE updates (n)");
+    for (const QString table : {"abcSystem", "clientesRefData", "clientesRefComData"})
+      folder.exec(QStringLiteral("CREATE TRIGGER %1_updated AFTER UPDATE ON %1 "
+                                 "BEGIN INSERT INTO updates VALUES (1); END")
+                      .arg(table));
+    auto window = openWindow();
+    QVERIFY(window);
+    window->close();
+    QCOMPARE(folder.value("SELECT count(*) FROM updates").toInt(), 0);
+  }
+
   void closedListIsLockedAndOpenListUnlocked()
   {
     ProgramFolder folder;
