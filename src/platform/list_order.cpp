@@ -4,29 +4,35 @@
 #include <QList>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace platform {
 namespace {
 
-// Collation of the system locale; the C and POSIX locales have no rules of their own and
-// would compare code points ("Ótica" after "Zé"). English has no collation rules of its own
-// either, so its collation is the root order of the Unicode collation tables.
-QLocale collationLocale() {
-  const QLocale system = QLocale::system();
-  return system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                         : system;
-}
+// The C and POSIX locales have no collation rules of their own and would compare code points
+// ("Ótica" after "Zé"): they take the root order of the Unicode collation tables, which is
+// also English's (English has no rules of its own).
+bool takesRootOrder() { return QLocale::system().language() == QLocale::C; }
+
+// Printable ASCII and the blanks in the root order; a letter and its capital are equal.
+constexpr char16_t kRootAscii[] = u"\t\n\v\f\r _-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$0123456789";
 
 // The collator compares a pair of names in a few hundred nanoseconds; sorting a large list
 // makes millions of comparisons. Names are mostly ASCII, so ASCII characters get a rank
-// table taken from the collator itself, and two names are compared by their ranks up to
-// the first character that differs. Anything the table cannot decide goes to the collator.
+// table, and two names are compared by their ranks up to the first character that differs.
+// Anything the table cannot decide goes to the collator.
 class ListOrder {
  public:
-  ListOrder() : m_collator(collationLocale()) {
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    rankAsciiCharacters();
-    if (!ranksAgreeOnPairs()) m_rank.fill(0);
+  ListOrder()
+      : m_locale(takesRootOrder() ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                  : QLocale::system()) {
+    if (takesRootOrder()) {
+      // Known in advance: a book of ASCII names never loads the collation tables.
+      rankRootAscii();
+    } else {
+      rankAsciiCharacters();
+      if (!ranksAgreeOnPairs()) m_rank.fill(0);
+    }
   }
 
   int compare(QStringView a, QStringView b) const {
@@ -34,16 +40,16 @@ class ListOrder {
     for (qsizetype i = 0; i < common; ++i) {
       const int rankA = rankAt(a, i);
       const int rankB = rankAt(b, i);
-      if (rankA == 0 || rankB == 0) return m_collator.compare(a, b);
+      if (rankA == 0 || rankB == 0) return collator().compare(a, b);
       if (rankA != rankB) {
         // A next character outside the table (an accent, say) may join this one.
-        if (outsideTable(a, i + 1) || outsideTable(b, i + 1)) return m_collator.compare(a, b);
+        if (outsideTable(a, i + 1) || outsideTable(b, i + 1)) return collator().compare(a, b);
         return rankA < rankB ? -1 : 1;
       }
     }
     if (a.size() == b.size()) return 0;
     // One is the start of the other: the longer sorts after, unless what follows is ignored.
-    if (outsideTable(a.size() > b.size() ? a : b, common)) return m_collator.compare(a, b);
+    if (outsideTable(a.size() > b.size() ? a : b, common)) return collator().compare(a, b);
     return a.size() < b.size() ? -1 : 1;
   }
 
@@ -56,19 +62,38 @@ class ListOrder {
     return i < text.size() && rankAt(text, i) == 0;
   }
 
+  const QCollator& collator() const {
+    if (!m_collator) {
+      m_collator.emplace(m_locale);
+      m_collator->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return *m_collator;
+  }
+
+  void rankRootAscii() {
+    int rank = 0;
+    for (const char16_t c : kRootAscii) {
+      if (c != 0) m_rank[c] = quint8(++rank);
+    }
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+      m_rank[c] = quint8(++rank);
+      m_rank[c - u'a' + u'A'] = quint8(rank);
+    }
+  }
+
   // Printable ASCII and the blanks, in the collator's order; characters it ignores stay out
   // of the table, and characters it finds equal (a letter and its capital) share a rank.
   void rankAsciiCharacters() {
     QList<QString> characters;
     for (char16_t c = 0x09; c < 0x7f; ++c) {
-      if ((c > 0x0d && c < 0x20) || m_collator.compare(QString(QChar(c)), QString()) == 0)
+      if ((c > 0x0d && c < 0x20) || collator().compare(QString(QChar(c)), QString()) == 0)
         continue;
       characters << QString(QChar(c));
     }
-    std::stable_sort(characters.begin(), characters.end(), m_collator);
+    std::stable_sort(characters.begin(), characters.end(), collator());
     int rank = 0;
     for (qsizetype i = 0; i < characters.size(); ++i) {
-      if (i == 0 || m_collator.compare(characters[i - 1], characters[i]) != 0) ++rank;
+      if (i == 0 || collator().compare(characters[i - 1], characters[i]) != 0) ++rank;
       m_rank[characters[i].at(0).unicode()] = quint8(rank);
     }
   }
@@ -92,13 +117,14 @@ class ListOrder {
     std::sort(texts.begin(), texts.end(),
               [this](const QString& a, const QString& b) { return compare(a, b) < 0; });
     for (qsizetype i = 1; i < texts.size(); ++i) {
-      if (m_collator.compare(texts[i - 1], texts[i]) >= 0) return false;
+      if (collator().compare(texts[i - 1], texts[i]) >= 0) return false;
     }
     return true;
   }
 
-  QCollator m_collator;
-  std::array<quint8, 128> m_rank{};  // 0: not in the table
+  QLocale m_locale;
+  mutable std::optional<QCollator> m_collator;  // made on first need
+  std::array<quint8, 128> m_rank{};             // 0: not in the table
 };
 
 const ListOrder& listOrder() {

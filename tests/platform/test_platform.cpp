@@ -180,7 +180,8 @@ class TestPlatform : public QObject {
                            : system);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const QStringList pieces = {"a",  "A", "b", "c", "h", "ch", "aa", "z", " ", "-", "'", "0",
-                                "9", ":", "é", "É", "Ó", "\u0301", "\x01", "ß", "\t", "ı"};
+                                "9", ":", "é", "É", "Ó", "\u0301", "\x01", "ß", "\t", "ı",
+                                "_", "$", "~", "/", "\"", "\n", "@", "."};
     QRandomGenerator random(7);
     const auto text = [&] {
       QString t;
