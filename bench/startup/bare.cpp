@@ -1,13 +1,14 @@
 // wiku-bench-bare FOLDER: the floor wiKu's start-up is measured against. A plain Qt program
 // that reads the same reference names with SQLite (the key from WIKU_PASSWORD), sorts them
 // without regard to case in the system locale's order, and fills an editable combo box in a
-// window of the main window's size.
+// window of the main window's size, with the combo box's own lean settings.
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
 #include <QCollator>
 #include <QComboBox>
 #include <QFile>
+#include <QListView>
 #include <QStringListModel>
 #include <QWidget>
 #include <algorithm>
@@ -44,6 +45,9 @@ int main(int argc, char* argv[]) {
   window.resize(377, 420);
   auto* combo = new QComboBox(&window);
   combo->setEditable(true);
+  // As lean as the toolkit allows: no entry measured for the size, rows of one height.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  if (auto* view = qobject_cast<QListView*>(combo->view())) view->setUniformItemSizes(true);
   combo->setGeometry(19, 25, 334, 20);
   combo->setModel(new QStringListModel(names, combo));
   names.clear();
