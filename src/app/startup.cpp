@@ -2,12 +2,15 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
+#include "app/program_database.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/system_message.h"
 #include "store/errors.h"
+#include "store/schema.h"
 #include "store/statements.h"
 #include "store/store_state.h"
+#include "store/system_row.h"
 #include "windows/common/frmLanguage.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/main_window_host.h"
@@ -35,8 +38,7 @@ bool requiredFilesExist() {
 // the customer one is missing. Returns an empty text, or why the file cannot be used; then
 // nothing has been written to it. The database stays open for reading the language.
 QString prepareDatabase() {
-  int error = store::defaultWorkspace().OpenDatabase(
-      databaseFile(), false, false, store::connectString(store::strPassword), store::dbMain);
+  int error = openProgramDatabase();
   if (error) return QString::fromUtf8(store::describe(error));
 
   // Checked before anything is created, so that a file of another kind stays as it was.
@@ -51,15 +53,15 @@ QString prepareDatabase() {
   } else if (error) {
     return QString::fromUtf8(store::describe(error));
   }
+  store::createMissingIndexes(store::dbMain);
   return {};
 }
 
 void readLanguage() {
-  store::openMain(store::settings(QStringLiteral("wiKuLanguage")));
-  QString code;
-  if (store::rsMain.text(QStringLiteral("wiKuLanguage"), code) == store::errNone)
-    strLanguage = code;  // Null leaves it as it was
-  store::rsMain.Close();
+  const QString column = QStringLiteral("wiKuLanguage");
+  QHash<QString, QString> values;
+  store::readSystemRow({column}, values);
+  strLanguage = values.value(column, strLanguage);  // Null leaves it as it was
 }
 
 bool isKnownLanguage(const QString& code) {
@@ -77,10 +79,21 @@ void openMainWindow() {
   mainhost::open();
 }
 
+bool startSequence();
+
 }  // namespace
 
 bool subStartup() {
+  // Read once: the variable leaves the environment here, so that the programs started later
+  // (browser, mail program, text editor) never inherit it.
   store::strPassword = platform::databasePassword();
+  return startSequence();
+}
+
+namespace {
+
+// Runs again from the language chooser's OK, with the password already read.
+bool startSequence() {
   fixDataPath();
 
   if (!requiredFilesExist()) {
@@ -101,10 +114,11 @@ bool subStartup() {
     return false;
   }
   readLanguage();
-  store::dbMain.Close();
 
   if (!isKnownLanguage(strLanguage)) {
-    frmLanguage chooser(&subStartup);
+    // The chooser writes the language through a connection of its own.
+    store::dbMain.Close();
+    frmLanguage chooser(&startSequence);
     chooser.exec();
     if (!chooser.programGoesOn()) return false;
   }
@@ -113,6 +127,8 @@ bool subStartup() {
   openMainWindow();
   return true;
 }
+
+}  // namespace
 
 frmWiku* mainWindow() { return mainhost::current(); }
 

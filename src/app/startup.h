@@ -7,7 +7,8 @@ class frmWiku;
 namespace modMain {
 
 // Returns false when the program must end (a required file is missing or the database cannot
-// be opened; the user has been told). Runs again from the language chooser's OK.
+// be opened; the user has been told). Reads the password setting once; the steps after it run
+// again from the language chooser's OK. The database stays open for the main window.
 bool subStartup();
 
 // The main window start-up opened, or nullptr.

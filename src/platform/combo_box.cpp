@@ -1,7 +1,6 @@
 #include "platform/combo_box.h"
 
 #include <QAbstractItemView>
-#include <QCollator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -10,53 +9,9 @@
 #include <QStyleOptionComboBox>
 #include <QWheelEvent>
 #include <algorithm>
-#include <vector>
 
 namespace platform {
 namespace {
-
-// One collator for the whole program: building one per comparison would dominate the
-// sorting of large lists.
-const QCollator& listCollator() {
-  static const QCollator collator = [] {
-    QCollator c(QLocale::system());
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    return c;
-  }();
-  return collator;
-}
-
-// The C locale has no collation rules of its own; it falls back to case folding.
-bool usesCaseFolding() { return listCollator().locale().language() == QLocale::C; }
-
-int compareEntries(const QString& a, const QString& b) {
-  const int order = usesCaseFolding() ? a.toCaseFolded().compare(b.toCaseFolded())
-                                       : listCollator().compare(a, b);
-  // Entries equal but for case keep a fixed order, so that sorting in bulk and inserting
-  // one by one agree.
-  return order != 0 ? order : a.compare(b);
-}
-
-// NAMES in the order of their KEYS (compared as listOrderLess compares the names).
-template <typename KeyOf>
-QStringList sortedByKeys(const QStringList& names, KeyOf keyOf) {
-  using Key = decltype(keyOf(QString()));
-  struct Keyed {
-    Key key;
-    qsizetype index;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(names.size());
-  for (qsizetype i = 0; i < names.size(); ++i) keyed.push_back({keyOf(names[i]), i});
-  std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
-    const int order = a.key.compare(b.key);
-    return order != 0 ? order < 0 : names[a.index].compare(names[b.index]) < 0;
-  });
-  QStringList sorted;
-  sorted.reserve(names.size());
-  for (const Keyed& k : keyed) sorted.append(names[k.index]);
-  return sorted;
-}
 
 bool editsText(const QKeyEvent* event) {
   if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
@@ -76,8 +31,6 @@ bool editsText(const QKeyEvent* event) {
 
 }  // namespace
 
-bool listOrderLess(const QString& a, const QString& b) { return compareEntries(a, b) < 0; }
-
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent), m_model(new QStringListModel(this)) {
   setEditable(true);
   setModel(m_model);
@@ -92,12 +45,9 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent), m_model(new QStringList
 }
 
 void ComboBox::fillSorted(QStringList names) {
-  // One sort key per entry instead of a collation per comparison.
-  if (usesCaseFolding())
-    names = sortedByKeys(names, [](const QString& name) { return name.toCaseFolded(); });
-  else
-    names = sortedByKeys(names, [](const QString& name) { return listCollator().sortKey(name); });
-  m_model->setStringList(names);
+  // Sorted in place and handed over: a large book's names are held once.
+  std::sort(names.begin(), names.end(), listOrderLess);
+  m_model->setStringList(std::move(names));
   setCurrentIndex(-1);
   setEditText(QString());
 }

@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QStringList>
 
+#include "platform/list_order.h"
+
 class QStringListModel;
 
-// The editable sorted drop-down list: sorted without regard to case, filled in bulk, with a
+// The editable sorted drop-down list: in the lists' alphabetical order, filled in bulk, with a
 // Locked state and a DropDown notice raised before the list opens.
 namespace platform {
 
@@ -15,10 +17,10 @@ class ComboBox : public QComboBox {
  public:
   explicit ComboBox(QWidget* parent = nullptr);
 
-  // Replaces all entries with NAMES, sorted once (case-insensitive, locale-aware). The text
+  // Replaces all entries with NAMES, sorted once in the lists' alphabetical order. The text
   // is cleared.
   void fillSorted(QStringList names);
-  // Inserts NAME at its sorted place and returns that index (the list's NewIndex).
+  // Inserts NAME at its place in the same order and returns that index (the list's NewIndex).
   int addSorted(const QString& name);
   // Removes the entry at INDEX (an index out of range removes nothing); the text stays.
   void removeEntry(int index);
@@ -61,9 +63,6 @@ class ComboBox : public QComboBox {
   bool m_locked = false;
   int m_droppedHeight = 0;
 };
-
-// Case-insensitive, locale-aware order of list entries (empty text first).
-bool listOrderLess(const QString& a, const QString& b);
 
 // Whether the list shows its drop-down: what the lists' timers poll.
 inline bool fncComboDropped(const ComboBox* list) { return list->isDroppedDown(); }

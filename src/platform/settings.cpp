@@ -59,7 +59,11 @@ InstallationSettings installationSettings() {
 
 QString databasePassword() {
   // Set but empty says "no password" on purpose and wins over the file as well.
-  if (qEnvironmentVariableIsSet("WIKU_PASSWORD")) return qEnvironmentVariable("WIKU_PASSWORD");
+  if (qEnvironmentVariableIsSet("WIKU_PASSWORD")) {
+    const QString password = qEnvironmentVariable("WIKU_PASSWORD");
+    qunsetenv("WIKU_PASSWORD");
+    return password;
+  }
   const QString path = installationFile();
   const QString password = readIni(path).value(QStringLiteral("Database/Password"));
   if (password.isEmpty()) return {};

@@ -20,7 +20,8 @@ InstallationSettings installationSettings();
 
 // The database password: WIKU_PASSWORD from the environment, else [Database] Password of
 // wiKu.ini when only its owner may read the file (otherwise it is not used and standard error
-// says why), else empty. Never logged or shown.
+// says why), else empty. Never logged or shown. The variable is removed from the environment
+// once read, so that no program started later inherits it.
 QString databasePassword();
 
 }  // namespace platform

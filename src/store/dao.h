@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -24,10 +25,16 @@ class Database {
   bool isOpen() const;
   // Opens RECORDSET on the statement, positioned on its first row (or at EOF).
   int OpenRecordset(const Statement& statement, Recordset& recordset);
+  // The text of COLUMN in every row STATEMENT selects, in order, leaving out Null and empty
+  // texts: what a list shows. Straight into strings, so a whole book's names come at once.
+  // On failure TEXTS holds the rows read before it.
+  int readTexts(const Statement& statement, const QString& column, QStringList& texts);
   // Carries out a data-definition statement ("CREATE TABLE ...", Memo meaning TEXT).
   int Execute(const QString& statementText);
   // Whether a table of that name exists (case-insensitive, as the engine names them).
   bool hasTable(const QString& table);
+  // The names of TABLE's columns; none when the table does not exist or cannot be read.
+  QStringList columnNames(const QString& table);
   // Runs STEPS (which return an error number) as one transaction: kept when they all
   // succeed, undone when one fails, so several rows are written together or not at all.
   int inTransaction(const std::function<int()>& steps);

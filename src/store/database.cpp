@@ -25,6 +25,24 @@ int Database::OpenRecordset(const Statement& statement, Recordset& recordset) {
   return errNone;
 }
 
+int Database::readTexts(const Statement& statement, const QString& column, QStringList& texts) {
+  if (!isOpen()) return errDatabaseNotOpen;
+  SqlStatement query;
+  int rc = query.prepare(d->db, statement.text, statement.params);
+  if (rc != SQLITE_OK) return errorFromSqlite(d->db, rc);
+  int index = 0;
+  while (index < query.columnCount() &&
+         query.columnName(index).compare(column, Qt::CaseInsensitive) != 0)
+    ++index;
+  if (index == query.columnCount()) return errNoSuchColumn;
+  while ((rc = query.step()) == SQLITE_ROW) {
+    if (sqlite3_column_type(query.handle(), index) == SQLITE_NULL) continue;
+    QString text = query.text(index);
+    if (!text.isEmpty()) texts.append(std::move(text));
+  }
+  return rc == SQLITE_DONE ? errNone : errorFromSqlite(d->db, rc);
+}
+
 int Database::Execute(const QString& statementText) {
   if (!isOpen()) return errDatabaseNotOpen;
   // Memo, the long-text type the notes tables are created with; SQLite would give a column
@@ -41,6 +59,19 @@ bool Database::hasTable(const QString& table) {
                            "AND name = ? COLLATE NOCASE",
                            {table}) == SQLITE_OK &&
          statement.step() == SQLITE_ROW;
+}
+
+QStringList Database::columnNames(const QString& table) {
+  QStringList names;
+  if (!isOpen()) return names;
+  // The engine names the result columns without reading a row. A name cannot be bound as a
+  // parameter: it is quoted as an identifier.
+  const QString quoted = '"' + QString(table).replace('"', QLatin1String("\"\"")) + '"';
+  SqlStatement statement;
+  if (statement.prepare(d->db, "SELECT * FROM " + quoted + " LIMIT 0") != SQLITE_OK) return names;
+  for (int column = 0; column < statement.columnCount(); ++column)
+    names << statement.columnName(column);
+  return names;
 }
 
 int Database::inTransaction(const std::function<int()>& steps) {

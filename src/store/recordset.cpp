@@ -8,18 +8,6 @@ QString quoted(const QString& identifier) {
   return '"' + QString(identifier).replace('"', QLatin1String("\"\"")) + '"';
 }
 
-QString textOf(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Double:
-      // The engine's own text form of a real number.
-      return QString::number(value.toDouble(), 'g', 15);
-    case QMetaType::QByteArray:
-      return QString::fromUtf8(value.toByteArray());
-    default:
-      return value.toString();
-  }
-}
-
 }  // namespace
 
 Recordset::Impl::Impl(std::shared_ptr<Database::Impl> owner) : connection(std::move(owner)) {

@@ -6,9 +6,26 @@
 #include "store/book.h"
 #include "store/connection.h"
 #include "store/errors.h"
+#include "store/statements.h"
 
 namespace store {
 namespace {
+
+// The index on each book table's key columns, made only when missing.
+QStringList bookIndexes() {
+  QStringList statements;
+  for (const QString prefix : {"clientes", "fornecedores"}) {
+    const Book book(prefix);
+    for (const BookTable& bookTable : bookTables()) {
+      const QString table = book.table(bookTable.suffix);
+      QStringList indexed;
+      for (const QString& key : bookTable.keys) indexed << key + " COLLATE NOCASE";
+      statements << QString("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%3)")
+                        .arg(table, bookTable.keys.join('_'), indexed.join(", "));
+    }
+  }
+  return statements;
+}
 
 // Plain declared types and the built-in NOCASE collation only: other tools must be able to
 // read and write every table and index. Each table has one index on its key columns.
@@ -17,15 +34,13 @@ QStringList schemaStatements() {
   for (const QString prefix : {"clientes", "fornecedores"}) {
     const Book book(prefix);
     for (const BookTable& bookTable : bookTables()) {
-      const QString table = book.table(bookTable.suffix);
-      QStringList columns, indexed;
+      QStringList columns;
       for (const QString& column : bookTable.keys + bookTable.fields) columns << column + " TEXT";
-      for (const QString& key : bookTable.keys) indexed << key + " COLLATE NOCASE";
-      statements << QString("CREATE TABLE %1 (%2)").arg(table, columns.join(", "))
-                 << QString("CREATE INDEX %1_%2 ON %1 (%3)")
-                        .arg(table, bookTable.keys.join('_'), indexed.join(", "));
+      statements << QString("CREATE TABLE %1 (%2)").arg(book.table(bookTable.suffix),
+                                                       columns.join(", "));
     }
   }
+  statements << bookIndexes();
   statements << "CREATE TABLE abcSystem "
                 "(wiKuLanguage TEXT, wiKuLeft INTEGER, wiKuTop INTEGER, wiKuSource TEXT)";
   return statements;
@@ -48,6 +63,21 @@ int fillDatabase(sqlite3* db) {
 }
 
 }  // namespace
+
+void createMissingIndexes(Database& database) {
+  // One transaction: a file another program holds locked costs one wait, not one per index.
+  if (database.Execute("BEGIN") != errNone) return;
+  for (const QString& statement : bookIndexes() + memoIndexCreation()) {
+    const int error = database.Execute(statement);
+    // A table that lacks its key column only goes without its index.
+    if (error == errLocked || error == errDatabaseReadOnly || error == errDiskFull ||
+        error == errDiskIo) {
+      database.Execute("ROLLBACK");
+      return;
+    }
+  }
+  database.Execute("COMMIT");
+}
 
 int createDatabase(const QString& path, const QString& password) {
   const QFileInfo info(path);

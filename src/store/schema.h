@@ -11,6 +11,12 @@ namespace store {
 inline constexpr int kDefaultWindowLeft = 2000;  // twips
 inline constexpr int kDefaultWindowTop = 1500;
 
+class Database;
+
+// Creates the indexes DATABASE lacks (a file made by another tool, or an older one), the notes
+// tables' ones included; gives up quietly when the file cannot be written.
+void createMissingIndexes(Database& database);
+
 // Refuses an existing path (errFileNotFound is never returned; an existing file gives
 // errFileNotOpenable). PASSWORD empty gives a plain file, otherwise an encrypted one.
 int createDatabase(const QString& path, const QString& password);

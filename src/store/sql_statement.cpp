@@ -112,4 +112,22 @@ QVariantList SqlStatement::row() const {
   return values;
 }
 
+QString SqlStatement::text(int column) const {
+  if (sqlite3_column_type(m_stmt, column) != SQLITE_TEXT) return textOf(value(column));
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+  return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+QString textOf(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Double:
+      // The engine's own text form of a real number.
+      return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::QByteArray:
+      return QString::fromUtf8(value.toByteArray());
+    default:
+      return value.toString();
+  }
+}
+
 }  // namespace store

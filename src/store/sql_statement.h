@@ -32,11 +32,17 @@ class SqlStatement {
   // QByteArray, or a null QVariant for Null.
   QVariant value(int column) const;
   QVariantList row() const;
+  // The column of the current row as text (see textOf).
+  QString text(int column) const;
   sqlite3_stmt* handle() const { return m_stmt; }
 
  private:
   int bind(const QVariantList& params);
   sqlite3_stmt* m_stmt = nullptr;
 };
+
+// A stored value as text: a real number in the engine's own text form, a blob's bytes taken
+// as UTF-8, Null as the empty text.
+QString textOf(const QVariant& value);
 
 }  // namespace store

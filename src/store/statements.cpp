@@ -94,9 +94,15 @@ Statement settings(const QString& columns) {
 Statement memoProbe() { return updatable(QString("clientes") + kRefMemo, "*"); }
 
 QStringList memoTableCreation() {
+  return QStringList{
+             "CREATE TABLE clientesRefMemo (ref TEXT (100), ref15 TEXT);",
+             "CREATE TABLE fornecedoresRefMemo (ref TEXT (100), ref15 TEXT);",
+         } +
+         memoIndexCreation();
+}
+
+QStringList memoIndexCreation() {
   return {
-      "CREATE TABLE clientesRefMemo (ref TEXT (100), ref15 TEXT);",
-      "CREATE TABLE fornecedoresRefMemo (ref TEXT (100), ref15 TEXT);",
       "CREATE INDEX IF NOT EXISTS clientesRefMemo_ref ON clientesRefMemo (ref COLLATE NOCASE);",
       "CREATE INDEX IF NOT EXISTS fornecedoresRefMemo_ref "
       "ON fornecedoresRefMemo (ref COLLATE NOCASE);",

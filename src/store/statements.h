@@ -35,6 +35,8 @@ Statement memoProbe();
 // The statements that create the two notes tables, in the order they are sent: the customer
 // table, the supplier table, then one index on each so notes are found by name at once.
 QStringList memoTableCreation();
+// The two index statements of memoTableCreation (each makes its index only when missing).
+QStringList memoIndexCreation();
 // E-mail addresses of every contact of a book, ordered by address (locale-aware order).
 Statement mailingJoin(const QString& prefix);
 // Postal data of every customer reference, ordered by name (locale-aware order).

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -14,6 +15,7 @@
 #include "common/modal_watch.h"
 #include "platform/system.h"
 #include "platform/system_message.h"
+#include "store/store_state.h"
 #include "support/program_folder.h"
 #include "support/stand_ins.h"
 #include "windows/common/frmLanguage.h"
@@ -51,12 +53,13 @@ QByteArray bytesOf(const QString& file) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Another program holding the file under an exclusive lock while it lives.
+// Another program holding the file under an exclusive lock (or, as a WriteLock, its write
+// lock: reading goes on) while it lives.
 class ExclusiveLock {
  public:
-  explicit ExclusiveLock(const QString& file) {
+  explicit ExclusiveLock(const QString& file, const char* begin = "BEGIN EXCLUSIVE") {
     sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    m_locked = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    m_locked = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   ~ExclusiveLock() {
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -67,6 +70,10 @@ class ExclusiveLock {
  private:
   sqlite3* m_db = nullptr;
   bool m_locked = false;
+};
+
+struct WriteLock : ExclusiveLock {
+  explicit WriteLock(const QString& file) : ExclusiveLock(file, "BEGIN IMMEDIATE") {}
 };
 
 }  // namespace
@@ -130,6 +137,28 @@ class TestStartup : public QObject {
     QVERIFY(m_messages->messages.isEmpty());
   }
 
+  // A file made by another tool may lack the indexes; they are made once at start-up, and
+  // a file another program is writing to still opens without them.
+  void createsMissingIndexes() {
+    const QString countIndexes =
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'");
+    Start start;
+    start.folder.exec("DROP INDEX clientesRef_ref");
+    start.folder.exec("DROP INDEX fornecedoresRefComData_ref_com");
+    {
+      WriteLock lock(start.folder.database());
+      QVERIFY(modMain::subStartup());
+      closeMainWindow();
+    }
+    QCOMPARE(start.folder.value(countIndexes).toInt(), 6);
+    QVERIFY(modMain::subStartup());
+    QCOMPARE(start.folder.value(countIndexes).toInt(), 10);
+    QVERIFY(start.folder.value("SELECT sql FROM sqlite_master WHERE name = 'clientesRef_ref'")
+                .toString()
+                .contains("NOCASE"));
+    QVERIFY(m_messages->messages.isEmpty());
+  }
+
   void supplierNotesTableAlreadyThere() {
     Start start;
     start.folder.exec("CREATE TABLE fornecedoresRefMemo (ref TEXT (100), ref15 TEXT)");
@@ -168,6 +197,33 @@ class TestStartup : public QObject {
     QCOMPARE(std::count_if(windows.begin(), windows.end(),
                            [](const QWidget* w) { return qobject_cast<const frmWiku*>(w); }),
              1);
+  }
+
+  // The password opens the file, through the language chooser's second run as well, and no
+  // program the main window starts inherits it.
+  void passwordLeavesTheEnvironment() {
+    const QString password = QStringLiteral("Pw-in-env-3");
+    Start start(QString(), password);
+    store::strPassword.clear();
+    qputenv("WIKU_PASSWORD", password.toUtf8());
+    ModalWatch watch([](QWidget* window) {
+      auto* chooser = qobject_cast<frmLanguage*>(window);
+      if (!chooser) return ModalWatch::dismiss(window);
+      QTest::mouseClick(chooser->Command1, Qt::LeftButton);
+    });
+    QVERIFY(modMain::subStartup());
+    QCOMPARE(watch.shown, QStringList{"frmLanguage"});
+    QVERIFY(modMain::mainWindow());
+    QCOMPARE(start.folder.value("SELECT wiKuLanguage FROM abcSystem").toString(), "pt");
+    QVERIFY(m_messages->messages.isEmpty());
+
+    QVERIFY(!qEnvironmentVariableIsSet("WIKU_PASSWORD"));
+    QProcess child;
+    child.start(QStringLiteral("env"), {});
+    QVERIFY(child.waitForFinished());
+    const QByteArray environment = child.readAllStandardOutput();
+    QVERIFY(environment.contains("HOME="));
+    QVERIFY(!environment.contains("WIKU_PASSWORD") && !environment.contains(password.toUtf8()));
   }
 
   void unusableDatabaseIsReported_data() {

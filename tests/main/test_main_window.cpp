@@ -92,9 +92,47 @@ class TestMainWindow : public QObject {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
     }
-    // At most fifty characters in a field.
-    window->Text1->setText(QString(60, 'x'));
-    QCOMPARE(window->Text1->text().size(), 50);
+    // At most fifty characters typed into a field.
+    QTest::keyClicks(window->Text1, QString(60, 'x'));
+    QCOMPARE(window->Text1->text(), QString(50, 'x'));
+  }
+
+  // Texts longer than the fields and lists allow, as other tools may store them, are shown
+  // whole and stay as stored until the user changes them.
+  void longStoredTextsAreKeptWhole()
+  {
+    const QString name = QString(110, 'N') + QStringLiteral("end");
+    const QString contact = QString(55, 'C') + QStringLiteral("end");
+    const QString long60 = QString(60, 'x');
+    const QString emojiAcrossCut = QString(49, 'e') + QStringLiteral("\U0001F600tail");
+    ProgramFolder folder;
+    folder.addReference(kBook, name, {long60, emojiAcrossCut, "short"});
+    folder.addContact(kBook, name, contact, {long60});
+    auto window = openWindow();
+    QVERIFY(window);
+    QCOMPARE(window->Combo1->currentText(), name);
+    QCOMPARE(window->Combo2->currentText(), contact);
+    QCOMPARE(texts(window->referenceFields()).mid(0, 3), (QStringList{long60, emojiAcrossCut, "short"}));
+    QCOMPARE(window->Text10->text(), long60);
+
+    // Typing cannot lengthen a long text; shortening it is stored.
+    window->Text1->setFocus();
+    window->Text1->end(false);
+    QTest::keyClick(window->Text1, Qt::Key_A);
+    QCOMPARE(window->Text1->text(), long60);
+    QTest::keyClick(window->Text1, Qt::Key_Backspace);
+    QTest::keyClick(window->Text1, Qt::Key_A);
+    QCOMPARE(window->Text1->text(), QString(59, 'x'));
+
+    QTest::keyClick(window->Combo1, Qt::Key_F4);
+    QTRY_VERIFY(window->Combo1->isDroppedDown());
+    window->Combo1->hidePopup();
+    window->close();
+    QCOMPARE(refData(folder, "ref1", name), QString(59, 'x'));
+    QCOMPARE(refData(folder, "ref2", name), emojiAcrossCut);
+    QCOMPARE(refComData(folder, "ref10", name, contact), long60);
+    QCOMPARE(folder.value("SELECT ref FROM clientesRef").toString(), name);
+    QCOMPARE(folder.value("SELECT com FROM clientesRefCom").toString(), contact);
   }
 
   void showsFirstReferenceAndContactSorted()
@@ -171,6 +209,85 @@ class TestMainWindow : public QObject {
     QCOMPARE(refComData(folder, "ref12", "Alpha", "Ann"), QString(""));
     QVERIFY(!folder.value("SELECT ref12 FROM clientesRefComData").isNull());
     QCOMPARE(refData(folder, "ref1", "Beta"), QStringLiteral("b1"));
+  }
+
+  void missingColumnLeavesTheOthersStored_data()
+  {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("keptColumns");
+    QTest::addColumn<QString>("lockedField");
+    QTest::addColumn<QString>("editedField");
+    QTest::addColumn<QString>("editedColumn");
+    QTest::newRow("reference data without ref9")
+        << "clientesRefData" << "ref, ref1, ref2, ref3, ref4, ref5, ref6, ref7, ref8" << "Text9"
+        << "Text2" << "ref2";
+    QTest::newRow("contact data without ref14")
+        << "clientesRefComData" << "ref, com, ref10, ref11, ref12, ref13" << "Text14" << "Text11"
+        << "ref11";
+  }
+  void missingColumnLeavesTheOthersStored()
+  {
+    QFETCH(QString, table);
+    QFETCH(QString, keptColumns);
+    QFETCH(QString, lockedField);
+    QFETCH(QString, editedField);
+    QFETCH(QString, editedColumn);
+    ProgramFolder folder;
+    const QStringList nine{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    folder.addReference(kBook, "Alpha", nine);
+    folder.addReference(kBook, "Beta", nine);
+    folder.addContact(kBook, "Alpha", "Ann", nine.mid(0, 5));
+    folder.exec(QStringLiteral("CREATE TABLE t AS SELECT %1 FROM %2").arg(keptColumns, table));
+    folder.exec(QStringLiteral("DROP TABLE %1").arg(table));
+    folder.exec(QStringLiteral("ALTER TABLE t RENAME TO %1").arg(table));
+    MessageBoxAnswerer answerer;
+    auto window = openWindow();
+    QVERIFY(window);
+    auto* locked = window->findChild<QLineEdit*>(lockedField);
+    auto* edited = window->findChild<QLineEdit*>(editedField);
+    QCOMPARE(locked->text(), QString());
+    QVERIFY(locked->isReadOnly());
+    QVERIFY(!edited->isReadOnly());
+
+    edited->clear();
+    QTest::keyClicks(edited, "edited");
+    QTest::keyClick(window->Combo1, Qt::Key_F4);
+    QTRY_VERIFY(window->Combo1->isDroppedDown());
+    QVERIFY(!window->blnDirty);
+    QTest::keyClick(window->Combo1->view(), Qt::Key_Down);
+    QTest::keyClick(window->Combo1->view(), Qt::Key_Return);
+    QTRY_VERIFY(!window->varDropped1);
+    QTRY_VERIFY(window->Combo1->isLocked());
+    QCOMPARE(window->Combo1->currentText(), QStringLiteral("Beta"));
+    // The input guard keeps the field locked while it unlocks the others.
+    window->subComboProtection();
+    QVERIFY(window->findChild<QLineEdit*>(lockedField)->isReadOnly());
+    QVERIFY(!window->Text1->isReadOnly());
+    window->close();
+    QCOMPARE(answerer.texts, QStringList());
+    QCOMPARE(folder.value(QStringLiteral("SELECT %1 FROM %2 WHERE ref = 'Alpha'")
+                              .arg(editedColumn, table))
+                 .toString(),
+             QStringLiteral("edited"));
+  }
+
+  // Opening and closing without a change writes nothing: no row update, no sync of the disk.
+  void closingWithoutChangeWritesNothing()
+  {
+    ProgramFolder folder;
+    folder.setSettings(1200, 900, kBook);
+    const QStringList nine{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    folder.addReference(kBook, "Alpha", nine);
+    folder.addContact(kBook, "Alpha", "Ann", nine.mid(0, 5));
+    folder.exec("CREATE TABLE updates (n)");
+    for (const QString table : {"abcSystem", "clientesRefData", "clientesRefComData"})
+      folder.exec(QStringLiteral("CREATE TRIGGER %1_updated AFTER UPDATE ON %1 "
+                                 "BEGIN INSERT INTO updates VALUES (1); END")
+                      .arg(table));
+    auto window = openWindow();
+    QVERIFY(window);
+    window->close();
+    QCOMPARE(folder.value("SELECT count(*) FROM updates").toInt(), 0);
   }
 
   void closedListIsLockedAndOpenListUnlocked()

@@ -1,7 +1,9 @@
+#include <QCollator>
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -146,6 +148,71 @@ class TestPlatform : public QObject {
     QCOMPARE(combo.addSorted("new name"), 0);  // the first entry leaves text and index alone
     QCOMPARE(combo.listIndex(), -1);
     QCOMPARE(combo.currentText(), "new name");
+  }
+
+  // Alphabetical in every locale: accented letters beside their base letter, case ignored,
+  // entries equal but for case in a fixed order.
+  void listOrderIsAlphabetical_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("accent beside its letter") << "Ótica" << "Zé";
+    QTest::newRow("accent after its plain letter") << "ecole" << "école";
+    QTest::newRow("equal but for case") << "ÉCOLE" << "école";
+    QTest::newRow("case ignored") << "alpha" << "Beta";
+    QTest::newRow("capital first among equals") << "Alpha" << "alpha";
+    QTest::newRow("empty first") << "" << " ";
+    QTest::newRow("start of another") << "Atlantic" << "Atlantic Trading";
+    QTest::newRow("punctuation before digits") << "1:" << "10";
+  }
+  void listOrderIsAlphabetical() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QVERIFY(platform::compareListEntries(before, after) < 0);
+    QVERIFY(platform::compareListEntries(after, before) > 0);
+    QCOMPARE(platform::compareListEntries(after, after), 0);
+  }
+
+  // The quick comparison of ASCII names must give the collator's answer on any mix of text.
+  void listOrderAgreesWithTheCollator() {
+    const QLocale system = QLocale::system();
+    QCollator collator(system.language() == QLocale::C
+                           ? QLocale(QLocale::English, QLocale::UnitedStates)
+                           : system);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QStringList pieces = {"a",  "A", "b", "c", "h", "ch", "aa", "z", " ", "-", "'", "0",
+                                "9", ":", "é", "É", "Ó", "\u0301", "\x01", "ß", "\t", "ı",
+                                "_", "$", "~", "/", "\"", "\n", "@", "."};
+    QRandomGenerator random(7);
+    const auto text = [&] {
+      QString t;
+      for (int n = random.bounded(6); n > 0; --n) t += pieces[random.bounded(pieces.size())];
+      return t;
+    };
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (int i = 0; i < 20000; ++i) {
+      const QString a = text();
+      const QString b = text();
+      int expected = collator.compare(a, b);
+      if (expected == 0) expected = a.compare(b);
+      QVERIFY2(sign(platform::compareListEntries(a, b)) == sign(expected),
+               qPrintable(QString("%1 | %2").arg(a, b)));
+    }
+  }
+
+  void bulkFillAndInsertionAgree() {
+    const QStringList names = {"Zé",    "ótica", "Ótica",    "Otica",   "oTica",  "école",
+                               "ecole", "ÉCOLE", "Alpha",    "alpha",   "ALPHA",  "Ærø",
+                               "aa",    "ab",    "chata",    "hora",    "o'Neil", "O Neil",
+                               "10",    "1:",    "Ünal",     "Unal",    "straße", "strasse"};
+    ComboBox bulk;
+    bulk.fillSorted(names);
+    ComboBox oneByOne;
+    for (const QString& name : names) oneByOne.addSorted(name);
+    QStringList bulkEntries, addedEntries;
+    for (int i = 0; i < bulk.count(); ++i) bulkEntries << bulk.entry(i);
+    for (int i = 0; i < oneByOne.count(); ++i) addedEntries << oneByOne.entry(i);
+    QCOMPARE(addedEntries, bulkEntries);
+    QVERIFY(bulkEntries.indexOf("Ótica") < bulkEntries.indexOf("Zé"));
   }
 
   void comboLockBlocksSelectionChanges_data() {
@@ -436,6 +503,8 @@ class TestPlatform : public QObject {
     if (environment.isNull()) qunsetenv("WIKU_PASSWORD");
     else qputenv("WIKU_PASSWORD", environment.toString().toUtf8());
     QCOMPARE(platform::databasePassword(), expected);
+    // Read once, it is gone: programs started later do not inherit it.
+    QVERIFY(!qEnvironmentVariableIsSet("WIKU_PASSWORD"));
   }
 
   void userSettingReadsSection() {

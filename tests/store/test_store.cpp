@@ -408,6 +408,14 @@ void TestStore::referenceListOrder() {
   QCOMPARE(openFile(db, folder.database()), errNone);
   QCOMPARE(readColumn(db, referenceList("clientes"), "ref"), (QStringList{"b", "", "C", "0"}));
   QCOMPARE(readColumn(db, referenceList("fornecedores"), "ref"), QStringList());
+
+  // Read straight into strings, as the lists show them: no Null and no empty names.
+  folder.exec("INSERT INTO clientesRef (ref) VALUES (2.5)");
+  QStringList names;
+  QCOMPARE(db.readTexts(referenceList("clientes"), "REF", names), errNone);
+  QCOMPARE(names, (QStringList{"b", "C", "0", "2.5"}));
+  QCOMPARE(db.readTexts(referenceList("clientes"), "com", names), errNoSuchColumn);
+  QCOMPARE(db.readTexts(referenceList("nobook"), "ref", names), errTableNotFound);
 }
 
 void TestStore::joins() {

@@ -20,12 +20,11 @@ int usage(QTextStream& err) {
   return kUsage;
 }
 
-int init(const QString& path, QTextStream& out, QTextStream& err) {
+int init(const QString& path, const QString& password, QTextStream& out, QTextStream& err) {
   if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
     err << "wiku-db: " << path << " already exists; it is left unchanged\n";
     return kFailure;
   }
-  const QString password = qEnvironmentVariable("WIKU_PASSWORD");
   const int error = store::createDatabase(path, password);
   if (error != store::errNone) {
     err << "wiku-db: cannot create " << path << ": " << store::describe(error) << "\n";
@@ -39,10 +38,15 @@ int init(const QString& path, QTextStream& out, QTextStream& err) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Taken out of the environment before anything runs, so that no program started later
+  // inherits it.
+  const QString password = qEnvironmentVariable("WIKU_PASSWORD");
+  qunsetenv("WIKU_PASSWORD");
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
   const QStringList arguments = app.arguments().mid(1);
-  if (arguments.size() == 2 && arguments.at(0) == "init") return init(arguments.at(1), out, err);
+  if (arguments.size() == 2 && arguments.at(0) == "init")
+    return init(arguments.at(1), password, out, err);
   return usage(err);
 }

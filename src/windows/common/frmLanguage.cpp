@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/modMain.h"
+#include "app/program_database.h"
 #include "platform/fonts.h"
 #include "platform/icons.h"
 #include "platform/system_message.h"
@@ -16,6 +17,7 @@
 #include "platform/window_frame.h"
 #include "store/errors.h"
 #include "store/store_state.h"
+#include "store/system_row.h"
 #include "windows/common/dialog_style.h"
 
 namespace {
@@ -44,15 +46,8 @@ QRadioButton* makeOption(QWidget* parent, const char* name, const QString& capti
 // Stores CODE as the interface language in abcSystem. Returns 0 or the error of the first
 // step that failed; the database is closed again in any case. strSQL is left as it was.
 int storeLanguage(const QString& code) {
-  int error = store::defaultWorkspace().OpenDatabase(
-      modMain::databaseFile(), false, false, store::connectString(store::strPassword),
-      store::dbMain);
-  if (!error) error = store::dbMain.OpenRecordset(store::settings(QStringLiteral("wiKuLanguage")),
-                                                  store::rsMain);
-  if (!error) error = store::rsMain.Edit();
-  if (!error) error = store::rsMain.setValue(QStringLiteral("wiKuLanguage"), code);
-  if (!error) error = store::rsMain.Update();
-  store::rsMain.Close();
+  int error = modMain::openProgramDatabase();
+  if (!error) error = store::writeSystemRow({{QStringLiteral("wiKuLanguage"), code}});
   store::dbMain.Close();
   return error;
 }

@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "platform/window_frame.h"
 #include "store/store_state.h"
+#include "store/system_row.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/int16_text.h"
 
@@ -33,13 +34,8 @@ void frmWiku::Unload()
   subReadFormPosition();
   writeBack();
 
-  store::openMain(store::settings(QStringLiteral("wiKuLeft, wiKuTop, wiKuSource")));
-  if (store::rsMain.Edit() == 0) {
-    store::rsMain.setValue(QStringLiteral("wiKuLeft"), static_cast<int>(modMain::intMainLeft));
-    store::rsMain.setValue(QStringLiteral("wiKuTop"), static_cast<int>(modMain::intMainTop));
-    store::rsMain.setValue(QStringLiteral("wiKuSource"), modMain::strSource);
-    store::rsMain.Update();
-  }
-  store::rsMain.Close();
+  store::writeSystemRow({{QStringLiteral("wiKuLeft"), static_cast<int>(modMain::intMainLeft)},
+                         {QStringLiteral("wiKuTop"), static_cast<int>(modMain::intMainTop)},
+                         {QStringLiteral("wiKuSource"), modMain::strSource}});
   store::dbMain.Close();
 }

@@ -114,6 +114,10 @@ class frmWiku : public QWidget {
                 const QString& column);
   bool showRow(const store::Statement& statement, const QStringList& columns,
                const QList<QLineEdit*>& fields);
+  // Fields whose column the book's table lacks (a file made by another tool): they stay empty
+  // and locked, and the columns that exist are still stored. Named on standard error.
+  void findFieldsWithoutColumn();
+  bool hasColumn(const QLineEdit* field) const;
   // Whether the list's text names one of its entries (upper-case comparison).
   bool namesAnEntry(const platform::ComboBox* list);
 
@@ -141,6 +145,7 @@ class frmWiku : public QWidget {
   void openLink(const QString& scheme, const QString& address);
 
   bool m_unloaded = false;
+  QList<QLineEdit*> m_fieldsWithoutColumn;
   // Whether the shown reference / contact record was read; one the store refused to read is
   // never written back, so its empty fields cannot wipe it.
   bool m_referenceRead = true;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "store/textkey.h"
+#include "windows/main/field_text.h"
 #include "windows/main/frmWiku.h"
 
 // The upper-case form of the text is taken once: the reference list may hold a whole book.
@@ -20,18 +21,20 @@ bool frmWiku::namesAnEntry(const platform::ComboBox* list)
 void frmWiku::subComboProtection()
 {
   const bool referenceNamed = namesAnEntry(Combo1);
-  for (QLineEdit* field : referenceFields()) field->setReadOnly(!referenceNamed);
+  for (QLineEdit* field : referenceFields())
+    field->setReadOnly(!referenceNamed || !hasColumn(field));
   if (!referenceNamed) {
     Combo1->setEditText(QString());
-    for (QLineEdit* field : referenceFields()) field->setText(QString());
+    for (QLineEdit* field : referenceFields()) fieldtext::show(field, QString());
     Combo2->fillSorted({QString()});
-    for (QLineEdit* field : contactFields()) field->setText(QString());
+    for (QLineEdit* field : contactFields()) fieldtext::show(field, QString());
   }
 
   const bool contactNamed = namesAnEntry(Combo2);
-  for (QLineEdit* field : contactFields()) field->setReadOnly(!contactNamed);
+  for (QLineEdit* field : contactFields())
+    field->setReadOnly(!contactNamed || !hasColumn(field));
   if (!contactNamed) {
     Combo2->setEditText(QString());
-    for (QLineEdit* field : contactFields()) field->setText(QString());
+    for (QLineEdit* field : contactFields()) fieldtext::show(field, QString());
   }
 }

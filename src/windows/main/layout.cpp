@@ -7,13 +7,15 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
+#include "app/program_database.h"
 #include "platform/fonts.h"
 #include "platform/icons.h"
 #include "platform/system.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
-#include "store/store_state.h"
+#include "store/system_row.h"
 #include "windows/common/dialog_style.h"
+#include "windows/main/field_text.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/int16_text.h"
 
@@ -22,7 +24,6 @@ namespace {
 constexpr int kWindowWidth = 5655;   // outer size, twips
 constexpr int kWindowHeight = 6300;
 constexpr int kFieldHeight = 200;
-constexpr int kFieldMaxLength = 50;
 constexpr int kTimerInterval = 25;   // milliseconds
 constexpr int kReferencesDroppedHeight = 340;  // pixels, edit part and drop-down together
 constexpr int kContactsDroppedHeight = 150;
@@ -36,9 +37,7 @@ qint32 twipsOfPixels(double twipsPerPixel, platform::SystemMetric metric)
 
 void frmWiku::Load()
 {
-  store::defaultWorkspace().OpenDatabase(modMain::databaseFile(), false, false,
-                                         store::connectString(store::strPassword),
-                                         store::dbMain);
+  modMain::openProgramDatabase();
   readStoredPlace();
 
   modMain::lngFrameWidth = twipsOfPixels(platform::twipsPerPixelX(),
@@ -54,6 +53,7 @@ void frmWiku::Load()
   layOutFields();
   layOutLists();
   connectHandlers();
+  findFieldsWithoutColumn();
 
   setTabOrder(Combo1, Text1);
   QWidget* previous = Text1;
@@ -79,14 +79,14 @@ void frmWiku::Load()
 // or does not fit keeps the one held before.
 void frmWiku::readStoredPlace()
 {
-  store::openMain(store::settings(QStringLiteral("wiKuLeft, wiKuTop, wiKuSource")));
-  QString text;
-  if (store::rsMain.text(QStringLiteral("wiKuLeft"), text) == 0)
-    toInt16(text, modMain::intMainLeft);
-  if (store::rsMain.text(QStringLiteral("wiKuTop"), text) == 0)
-    toInt16(text, modMain::intMainTop);
-  if (store::rsMain.text(QStringLiteral("wiKuSource"), text) == 0) modMain::strSource = text;
-  store::rsMain.Close();
+  const QString left = QStringLiteral("wiKuLeft");
+  const QString top = QStringLiteral("wiKuTop");
+  const QString source = QStringLiteral("wiKuSource");
+  QHash<QString, QString> values;
+  store::readSystemRow({left, top, source}, values);
+  if (values.contains(left)) toInt16(values[left], modMain::intMainLeft);
+  if (values.contains(top)) toInt16(values[top], modMain::intMainTop);
+  modMain::strSource = values.value(source, modMain::strSource);
 }
 
 void frmWiku::createControls()
@@ -205,7 +205,7 @@ void frmWiku::layOutFields()
     palette.setColor(QPalette::Base, dialogstyle::kGrey);
     palette.setColor(QPalette::Text, Qt::black);
     p.field->setPalette(palette);
-    p.field->setMaxLength(kFieldMaxLength);
+    fieldtext::limitTyping(p.field);
   }
 }
 

@@ -17,9 +17,12 @@ constexpr int kRefusedTextWidth = 3100;  // twips, one line
 
 // Whether the first row of rsMain holds exactly the fields' texts. A column without a value
 // differs from an empty field, so the stored result is the same as writing every column.
-bool rowHolds(const QStringList& columns, const QList<QLineEdit*>& fields)
+// Fields in SKIPPED have no column in the table.
+bool rowHolds(const QStringList& columns, const QList<QLineEdit*>& fields,
+              const QList<QLineEdit*>& skipped)
 {
   for (int i = 0; i < fields.size(); ++i) {
+    if (skipped.contains(fields[i])) continue;
     const QVariant stored = store::rsMain.value(columns[i]);
     if (stored.isNull() || stored.toString() != fields[i]->text()) return false;
   }
@@ -28,15 +31,17 @@ bool rowHolds(const QStringList& columns, const QList<QLineEdit*>& fields)
 
 // Writes FIELDS into COLUMNS of the first row STATEMENT selects. A record without a row is
 // not written and is no failure; a row that already holds the texts is left alone. Returns
-// the store's error when it refused the write, else 0.
+// the store's error when it refused the write, else 0. Fields in SKIPPED are not written.
 int writeRow(const store::Statement& statement, const QStringList& columns,
-             const QList<QLineEdit*>& fields)
+             const QList<QLineEdit*>& fields, const QList<QLineEdit*>& skipped)
 {
   int error = store::openMain(statement);
-  if (error == 0 && !store::rsMain.isEOF() && !rowHolds(columns, fields)) {
+  if (error == 0 && !store::rsMain.isEOF() && !rowHolds(columns, fields, skipped)) {
     error = store::rsMain.Edit();
-    for (int i = 0; error == 0 && i < fields.size(); ++i)
-      error = store::rsMain.setValue(columns[i], fields[i]->text());
+    for (int i = 0; error == 0 && i < fields.size(); ++i) {
+      if (!skipped.contains(fields[i]))
+        error = store::rsMain.setValue(columns[i], fields[i]->text());
+    }
     if (error == 0) error = store::rsMain.Update();
   }
   store::rsMain.Close();
@@ -53,11 +58,11 @@ bool frmWiku::writeBack()
   bool refused = false;
   if (!reference.isEmpty() && m_referenceRead)
     refused |= writeRow(store::keyedSelect(activeBook().table(store::kRefData), reference),
-                        store::referenceColumns(), referenceFields()) != 0;
+                        store::referenceColumns(), referenceFields(), m_fieldsWithoutColumn) != 0;
   if (!contact.isEmpty() && m_contactRead)
     refused |= writeRow(
                    store::keyedSelect(activeBook().table(store::kRefComData), reference, contact),
-                   store::contactColumns(), contactFields()) != 0;
+                   store::contactColumns(), contactFields(), m_fieldsWithoutColumn) != 0;
   if (!refused) {
     blnDirty = false;
     return true;
