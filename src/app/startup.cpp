@@ -4,6 +4,7 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
+#include "maintenance/backups.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/system_message.h"
@@ -109,6 +110,7 @@ bool subStartup() {
   }
   readLanguage();
   store::dbMain.Close();
+  maintenance::atProgramStart(databaseFile(), store::strPassword);
 
   if (!isKnownLanguage(strLanguage)) {
     frmLanguage chooser(&subStartup);

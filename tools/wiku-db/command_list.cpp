@@ -1,0 +1,14 @@
+#include "command.h"
+#include "commands.h"
+
+namespace dbtool {
+
+const QList<std::shared_ptr<Command>>& commands() {
+  static const QList<std::shared_ptr<Command>> list = {
+      makeInitCommand(),   makeCheckCommand(),    makeBackupCommand(),
+      makeRestoreCommand(), makePasswordCommand(),
+  };
+  return list;
+}
+
+}  // namespace dbtool
