@@ -15,6 +15,7 @@
 
 #include "app/startup.h"
 #include "generate.h"
+#include "platform/service.h"
 #include "platform/system.h"
 #include "raw_engine.h"
 #include "windows/main/frmWiku.h"
@@ -67,6 +68,24 @@ bool waitExposed(QWidget* window) {
 
 }  // namespace
 
+namespace {
+
+// The program placed in the benchmark's temporary folder while one measure runs.
+class ProgramPlacedIn : public platform::ProgramLocation {
+ public:
+  explicit ProgramPlacedIn(QString folder)
+      : m_folder(std::move(folder)),
+        m_replaced(platform::replaceService<platform::ProgramLocation>(this)) {}
+  ~ProgramPlacedIn() override { platform::replaceService<platform::ProgramLocation>(m_replaced); }
+  QString programFolder() const override { return m_folder; }
+
+ private:
+  QString m_folder;
+  platform::ProgramLocation* m_replaced;
+};
+
+}  // namespace
+
 QString measure(int count, Measures& out) {
   out.references = count;
   QTemporaryDir folder;
@@ -80,7 +99,7 @@ QString measure(int count, Measures& out) {
   output.close();
 
   // The program runs from the temporary folder, on the plain file, with its own settings.
-  platform::setProgramFolder(folder.path());
+  const ProgramPlacedIn placed(folder.path());
   qputenv("WIKU_PASSWORD", "");
   QStandardPaths::setTestModeEnabled(true);
 

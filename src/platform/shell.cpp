@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QUrl>
 
+#include "platform/service.h"
+
 namespace platform {
 namespace {
 
@@ -18,20 +20,11 @@ class DesktopShell : public Shell {
   }
 };
 
-Shell* replacementShell = nullptr;
-
 }  // namespace
 
 Shell& shell() {
   static DesktopShell desktop;
-  return replacementShell ? *replacementShell : desktop;
-}
-
-void setShell(Shell* replacement) { replacementShell = replacement; }
-
-bool RecordingShell::open(const QString& target) {
-  opened.append(target);
-  return true;
+  return activeService<Shell>(desktop);
 }
 
 }  // namespace platform

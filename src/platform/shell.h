@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // Opening an address or a file with the handler the desktop associates with it. No command
-// line is ever built from the text; tests replace the opener with a recorder.
+// line is ever built from the text.
 namespace platform {
 
 class Shell {
@@ -14,15 +13,7 @@ class Shell {
   virtual bool open(const QString& target) = 0;
 };
 
+// The desktop's opener, or the stand-in a test put in its place (platform/service.h).
 Shell& shell();
-// Replaces the shell (tests); nullptr restores the desktop's.
-void setShell(Shell* replacement);
-
-// Records what would have been opened, and opens nothing.
-class RecordingShell : public Shell {
- public:
-  bool open(const QString& target) override;
-  QStringList opened;
-};
 
 }  // namespace platform

@@ -6,16 +6,18 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include "platform/service.h"
+
 namespace platform {
 namespace {
 
 constexpr int kFileNotFound = 53;
 constexpr int kPathFileAccessError = 75;
 
-QString& programFolderOverride() {
-  static QString folder;
-  return folder;
-}
+class ApplicationLocation : public ProgramLocation {
+ public:
+  QString programFolder() const override { return QCoreApplication::applicationDirPath(); }
+};
 
 }  // namespace
 
@@ -33,11 +35,9 @@ QString todayText() {
 }
 
 QString programFolder() {
-  const QString& folder = programFolderOverride();
-  return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+  static ApplicationLocation application;
+  return activeService<ProgramLocation>(application).programFolder();
 }
-
-void setProgramFolder(const QString& folder) { programFolderOverride() = folder; }
 
 int resetFileAttributes(const QString& file) {
   if (!QFileInfo::exists(file)) return kFileNotFound;

@@ -12,12 +12,15 @@ void beep();
 QString todayText();
 // The folder that holds the program file.
 QString programFolder();
+
+// Where the program lives; tests place it in a folder of their own (platform/service.h).
+class ProgramLocation {
+ public:
+  virtual ~ProgramLocation() = default;
+  virtual QString programFolder() const = 0;
+};
+
 // Makes FILE writable by its owner. Returns 0, or 53 when the file does not exist.
 int resetFileAttributes(const QString& file);
 
-}  // namespace platform
-
-namespace platform {
-// Tests place the program in a folder of their own; an empty text restores the real one.
-void setProgramFolder(const QString& folder);
 }  // namespace platform

@@ -2,37 +2,26 @@
 
 #include <QMessageBox>
 
+#include "platform/service.h"
+
 namespace platform {
 namespace {
 
-struct Recorder {
-  bool on = false;
-  QStringList messages;
+class PlatformMessages : public SystemMessages {
+ public:
+  void show(const QString& caption, const QString& text, MessageIcon icon) override {
+    QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical
+                                                  : QMessageBox::Information,
+                    caption, text, QMessageBox::Ok);
+    box.exec();
+  }
 };
-
-Recorder& recorder() {
-  static Recorder instance;
-  return instance;
-}
 
 }  // namespace
 
 void systemMessage(const QString& caption, const QString& text, MessageIcon icon) {
-  if (recorder().on) {
-    recorder().messages.append(caption + QLatin1Char('|') + text);
-    return;
-  }
-  QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical
-                                                : QMessageBox::Information,
-                  caption, text, QMessageBox::Ok);
-  box.exec();
+  static PlatformMessages platformMessages;
+  activeService<SystemMessages>(platformMessages).show(caption, text, icon);
 }
-
-void recordSystemMessages(bool on) {
-  recorder().on = on;
-  if (on) recorder().messages.clear();
-}
-
-QStringList recordedSystemMessages() { return recorder().messages; }
 
 }  // namespace platform

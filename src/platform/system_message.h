@@ -1,19 +1,21 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // The platform's own message box, for the messages shown before the program's own windows
-// can be. Tests replace it with a recorder.
+// can be.
 namespace platform {
 
 enum class MessageIcon { Critical, Information };
 
-void systemMessage(const QString& caption, const QString& text, MessageIcon icon);
+class SystemMessages {
+ public:
+  virtual ~SystemMessages() = default;
+  // Shows the message and returns when the user has closed it.
+  virtual void show(const QString& caption, const QString& text, MessageIcon icon) = 0;
+};
 
-// While recording, messages are kept here instead of being shown (tests), each as the
-// caption, "|" and the text; turning recording on clears what was kept.
-void recordSystemMessages(bool on);
-QStringList recordedSystemMessages();
+// Through the platform's message box, or the stand-in a test put in its place.
+void systemMessage(const QString& caption, const QString& text, MessageIcon icon);
 
 }  // namespace platform

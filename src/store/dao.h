@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "store/statements.h"
@@ -27,6 +28,9 @@ class Database {
   int Execute(const QString& statementText);
   // Whether a table of that name exists (case-insensitive, as the engine names them).
   bool hasTable(const QString& table);
+  // Runs STEPS (which return an error number) as one transaction: kept when they all
+  // succeed, undone when one fails, so several rows are written together or not at all.
+  int inTransaction(const std::function<int()>& steps);
   void Close();
 
   struct Impl;

@@ -42,6 +42,17 @@ bool Database::hasTable(const QString& table) {
          statement.step() == SQLITE_ROW;
 }
 
+int Database::inTransaction(const std::function<int()>& steps) {
+  if (!isOpen()) return errDatabaseNotOpen;
+  // The write lock is taken at once, so another program holding it refuses the whole step.
+  int error = executeStatement(d->db, "BEGIN IMMEDIATE");
+  if (error != errNone) return error;
+  error = steps();
+  if (error == errNone) error = executeStatement(d->db, "COMMIT");
+  if (error != errNone) executeStatement(d->db, "ROLLBACK");
+  return error;
+}
+
 void Database::Close() {
   if (d) d->close();
   d.reset();

@@ -3,38 +3,28 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "store/book.h"
 #include "store/connection.h"
 #include "store/errors.h"
 
 namespace store {
 namespace {
 
-QString textColumns(const QString& prefix, int first, int last) {
-  QStringList columns;
-  for (int i = first; i <= last; ++i) columns << QString("%1%2 TEXT").arg(prefix).arg(i);
-  return columns.join(", ");
-}
-
 // Plain declared types and the built-in NOCASE collation only: other tools must be able to
-// read and write every table and index.
+// read and write every table and index. Each table has one index on its key columns.
 QStringList schemaStatements() {
   QStringList statements;
-  for (const QString book : {"clientes", "fornecedores"}) {
-    statements << QString("CREATE TABLE %1Ref (ref TEXT)").arg(book)
-               << QString("CREATE TABLE %1RefData (ref TEXT, %2)")
-                      .arg(book, textColumns("ref", 1, 9))
-               << QString("CREATE TABLE %1RefCom (ref TEXT, com TEXT)").arg(book)
-               << QString("CREATE TABLE %1RefComData (ref TEXT, com TEXT, %2)")
-                      .arg(book, textColumns("ref", 10, 14))
-               << QString("CREATE INDEX %1Ref_ref ON %1Ref (ref COLLATE NOCASE)").arg(book)
-               << QString("CREATE INDEX %1RefData_ref ON %1RefData (ref COLLATE NOCASE)")
-                      .arg(book)
-               << QString("CREATE INDEX %1RefCom_ref_com "
-                          "ON %1RefCom (ref COLLATE NOCASE, com COLLATE NOCASE)")
-                      .arg(book)
-               << QString("CREATE INDEX %1RefComData_ref_com "
-                          "ON %1RefComData (ref COLLATE NOCASE, com COLLATE NOCASE)")
-                      .arg(book);
+  for (const QString prefix : {"clientes", "fornecedores"}) {
+    const Book book(prefix);
+    for (const BookTable& bookTable : bookTables()) {
+      const QString table = book.table(bookTable.suffix);
+      QStringList columns, indexed;
+      for (const QString& column : bookTable.keys + bookTable.fields) columns << column + " TEXT";
+      for (const QString& key : bookTable.keys) indexed << key + " COLLATE NOCASE";
+      statements << QString("CREATE TABLE %1 (%2)").arg(table, columns.join(", "))
+                 << QString("CREATE INDEX %1_%2 ON %1 (%3)")
+                        .arg(table, bookTable.keys.join('_'), indexed.join(", "));
+    }
   }
   statements << "CREATE TABLE abcSystem "
                 "(wiKuLanguage TEXT, wiKuLeft INTEGER, wiKuTop INTEGER, wiKuSource TEXT)";

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <memory>
 #include <sqlcipher/sqlite3.h>
 
 #include "app/catalogue.h"
@@ -14,6 +15,7 @@
 #include "platform/system.h"
 #include "platform/system_message.h"
 #include "support/program_folder.h"
+#include "support/stand_ins.h"
 #include "windows/common/frmLanguage.h"
 #include "windows/main/frmWiku.h"
 
@@ -75,9 +77,10 @@ class TestStartup : public QObject {
  private slots:
   void init() {
     qputenv("WIKU_PASSWORD", "");
-    platform::recordSystemMessages(true);  // and forgets earlier ones
+    m_messages = std::make_unique<testsupport::SystemMessageRecorder>();
     modMain::strLanguage.clear();
   }
+  void cleanup() { m_messages.reset(); }
 
   void dataFolderRule() {
     Start start;
@@ -87,13 +90,13 @@ class TestStartup : public QObject {
     closeMainWindow();
 
     if (QFileInfo::exists("/wiKu.mdb")) QSKIP("this machine has a /wiKu.mdb");
-    platform::setProgramFolder("/");
+    testsupport::ProgramFolderAt root("/");
     ModalWatch watch;
     QVERIFY(!modMain::subStartup());
     QCOMPARE(modMain::strDataPath, QString());
     QCOMPARE(modMain::databaseFile(), QStringLiteral("/wiKu.mdb"));
     QCOMPARE(modMain::outputFile(), QStringLiteral("/output.txt"));
-    QCOMPARE(platform::recordedSystemMessages(), QStringList{kCriticalMessage});
+    QCOMPARE(m_messages->messages, QStringList{kCriticalMessage});
   }
 
   void missingFileEnds_data() {
@@ -107,7 +110,7 @@ class TestStartup : public QObject {
     QVERIFY(QFile::remove(start.folder.path() + "/" + file));
     ModalWatch watch;
     QVERIFY(!modMain::subStartup());
-    QCOMPARE(platform::recordedSystemMessages(), QStringList{kCriticalMessage});
+    QCOMPARE(m_messages->messages, QStringList{kCriticalMessage});
     QVERIFY(watch.shown.isEmpty());
     QVERIFY(!modMain::mainWindow());
     if (file == "output.txt") QVERIFY(!hasTable(start.folder, "clientesRefMemo"));
@@ -124,7 +127,7 @@ class TestStartup : public QObject {
     start.folder.exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('Acme', 'kept')");
     QVERIFY(modMain::subStartup());
     QCOMPARE(start.folder.value("SELECT ref15 FROM clientesRefMemo").toString(), "kept");
-    QVERIFY(platform::recordedSystemMessages().isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
   }
 
   void supplierNotesTableAlreadyThere() {
@@ -211,7 +214,7 @@ class TestStartup : public QObject {
 
     QVERIFY(watch.shown.isEmpty());  // no chooser coming back after every OK
     QVERIFY(!modMain::mainWindow());
-    const QStringList messages = platform::recordedSystemMessages();
+    const QStringList messages = m_messages->messages;
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].startsWith("wiKu|"), qPrintable(messages[0]));
     QVERIFY2(messages[0].contains(file), qPrintable(messages[0]));
@@ -252,6 +255,9 @@ class TestStartup : public QObject {
     QVERIFY(modMain::mainWindow());
     QCOMPARE(modMain::mainWindow()->windowTitle(), caption);
   }
+
+ private:
+  std::unique_ptr<testsupport::SystemMessageRecorder> m_messages;
 };
 
 QTEST_MAIN(TestStartup)

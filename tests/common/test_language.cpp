@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <memory>
 
 #include "app/modMain.h"
 #include "platform/system_message.h"
@@ -12,6 +13,7 @@
 #include "platform/window_frame.h"
 #include "store/store_state.h"
 #include "support/program_folder.h"
+#include "support/stand_ins.h"
 #include "windows/common/frmLanguage.h"
 
 namespace {
@@ -59,9 +61,10 @@ class TestLanguage : public QObject {
  private slots:
   void init() {
     qputenv("WIKU_PASSWORD", "");
-    platform::recordSystemMessages(true);
+    m_messages = std::make_unique<testsupport::SystemMessageRecorder>();
     store::strSQL = kUntouchedSql;
   }
+  void cleanup() { m_messages.reset(); }
 
   void layout() {
     Chooser chooser;
@@ -141,7 +144,7 @@ class TestLanguage : public QObject {
     QCOMPARE(store::strSQL, kUntouchedSql);
     QVERIFY(!store::dbMain.isOpen());
     QCOMPARE(chooser.window.programGoesOn(), goesOn);
-    QVERIFY(platform::recordedSystemMessages().isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
   }
 
   void choiceThatCannotBeStoredEndsWithAMessage() {
@@ -153,12 +156,15 @@ class TestLanguage : public QObject {
     QVERIFY(!chooser.window.isVisible());
     QVERIFY(!chooser.window.programGoesOn());
     QVERIFY(!store::dbMain.isOpen());
-    const QStringList messages = platform::recordedSystemMessages();
+    const QStringList messages = m_messages->messages;
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].startsWith("wiKu|The language could not be stored in " +
                                     chooser.folder.database()),
              qPrintable(messages[0]));
   }
+
+ private:
+  std::unique_ptr<testsupport::SystemMessageRecorder> m_messages;
 };
 
 QTEST_MAIN(TestLanguage)

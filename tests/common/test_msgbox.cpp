@@ -8,9 +8,9 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
-#include "common/modal_watch.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
+#include "support/message_box_answerer.h"
 #include "windows/common/frmMsgBox.h"
 
 using namespace modMsgBox;
@@ -86,13 +86,17 @@ class TestMsgBox : public QObject {
   }
 
   void showMessageWaitsForOk() {
-    ModalWatch watch([](QWidget* window) {
-      if (auto* box = qobject_cast<frmMsgBox*>(window))
-        QTest::mouseClick(box->Command1, Qt::LeftButton);
+    testsupport::MessageBoxAnswerer answerer;
+    bool modal = false;
+    answerer.setNextAction([&](frmMsgBox& box) {
+      modal = QApplication::activeModalWidget() == &box;
+      QTest::mouseClick(box.Command1, Qt::LeftButton);
     });
     showMessage(QStringLiteral("104"), QStringLiteral("wiKu"), 1900, 1110, kVersionExtraWidth,
                 kMainWidth, kMainHeight);
-    QCOMPARE(watch.shown, QStringList{"frmMsgBox"});
+    QVERIFY(modal);
+    QCOMPARE(answerer.texts, QStringList{"wiKu"});
+    QCOMPARE(answerer.kinds, QStringList{"104"});
     QCOMPARE(intMsgWidth, 3600);
   }
 

@@ -21,10 +21,13 @@
 #include "platform/system.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
+#include "support/message_box_answerer.h"
 #include "support/program_folder.h"
+#include "support/stand_ins.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
 
+using testsupport::MessageBoxAnswerer;
 using testsupport::ProgramFolder;
 
 namespace {
@@ -61,27 +64,6 @@ bool allLocked(const QList<QLineEdit*>& fields, bool locked)
     if (field->isReadOnly() != locked) return false;
   return true;
 }
-
-// Answers the program's message boxes with OK, keeping the text of each.
-class MessageAnswerer {
- public:
-  MessageAnswerer()
-  {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<frmMsgBox*>(QApplication::activeModalWidget());
-      if (!box || box == m_last) return;
-      m_last = box;
-      shown << box->Text1->toPlainText();
-      box->Command1->click();
-    });
-    m_timer.start(10);
-  }
-  QStringList shown;
-
- private:
-  QTimer m_timer;
-  QPointer<frmMsgBox> m_last;
-};
 
 // Another program holding the database's write lock: reads go on, writes are refused. With
 // an exclusive lock, reads are refused too.
@@ -133,7 +115,6 @@ class TestMainWindow : public QObject {
     QStandardPaths::setTestModeEnabled(true);
     modMain::strLanguage = QStringLiteral("uk");
     catalogue::fillCatalogue(QStringLiteral("uk"), QStringLiteral("maker@example.org"));
-    platform::setShell(&m_shell);
   }
 
   void init()
@@ -428,7 +409,7 @@ class TestMainWindow : public QObject {
     folder.addContact(kBook, "Alpha", "Ann", {"1"});
     auto window = openWindow();
     QVERIFY(window);
-    MessageAnswerer answerer;
+    MessageBoxAnswerer answerer;
     WriteLock lock(folder.database());
     QVERIFY(lock.locked);
     window->Text1->setText("kept");
@@ -436,7 +417,7 @@ class TestMainWindow : public QObject {
 
     QTest::keyClick(window->Combo1, Qt::Key_F4);
     QTRY_VERIFY(window->Combo1->isDroppedDown());
-    QCOMPARE(answerer.shown, QStringList{"The changes could not be saved."});
+    QCOMPARE(answerer.texts, QStringList{"The changes could not be saved."});
     QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("a1"));
     QCOMPARE(window->Text1->text(), QStringLiteral("kept"));
     QVERIFY(window->blnDirty);
@@ -446,7 +427,7 @@ class TestMainWindow : public QObject {
     window->close();
     QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("kept"));
     QCOMPARE(refComData(folder, "ref10", "Alpha", "Ann"), QStringLiteral("kept too"));
-    QCOMPARE(answerer.shown.size(), 1);
+    QCOMPARE(answerer.texts.size(), 1);
   }
 
   void refusedWriteKeepsMenuClosedUntilSaved()
@@ -455,14 +436,14 @@ class TestMainWindow : public QObject {
     folder.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
     QVERIFY(window);
-    MessageAnswerer answerer;
+    MessageBoxAnswerer answerer;
     bool menuOpened = false;
     frmWiku::setMenuOpener([&](frmWiku&) { menuOpened = true; });
     auto lock = std::make_unique<WriteLock>(folder.database());
     window->Text1->setText("kept");
 
     QTest::mouseDClick(window->Label1, Qt::LeftButton);
-    QCOMPARE(answerer.shown, QStringList{"The changes could not be saved."});
+    QCOMPARE(answerer.texts, QStringList{"The changes could not be saved."});
     QVERIFY(!menuOpened);
     QVERIFY(window->Combo1->isLocked());  // so its timer does not show the stored record
     QCOMPARE(window->Text1->text(), QStringLiteral("kept"));
@@ -471,7 +452,7 @@ class TestMainWindow : public QObject {
     QTest::mouseDClick(window->Label1, Qt::LeftButton);
     QVERIFY(menuOpened);
     QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("kept"));
-    QCOMPARE(answerer.shown.size(), 1);
+    QCOMPARE(answerer.texts.size(), 1);
   }
 
   void refusedWriteOnClosingStillCloses()
@@ -480,12 +461,12 @@ class TestMainWindow : public QObject {
     folder.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
     QVERIFY(window);
-    MessageAnswerer answerer;
+    MessageBoxAnswerer answerer;
     WriteLock lock(folder.database());
     window->Text1->setText("lost");
     window->close();
     QVERIFY(!window->isVisible());
-    QCOMPARE(answerer.shown, QStringList{"The changes could not be saved."});
+    QCOMPARE(answerer.texts, QStringList{"The changes could not be saved."});
     lock.release();
     QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("a1"));
   }
@@ -497,7 +478,7 @@ class TestMainWindow : public QObject {
     folder.addContact(kBook, "Alpha", "Ann", {"1"});
     auto window = openWindow();
     QVERIFY(window);
-    MessageAnswerer answerer;
+    MessageBoxAnswerer answerer;
     {
       WriteLock lock(folder.database(), "BEGIN EXCLUSIVE");
       QVERIFY(lock.locked);
@@ -509,7 +490,7 @@ class TestMainWindow : public QObject {
     window->close();
     QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("a1"));
     QCOMPARE(refData(folder, "ref2", "Alpha"), QStringLiteral("a2"));
-    QVERIFY(answerer.shown.isEmpty());
+    QVERIFY(answerer.texts.isEmpty());
   }
 
   void recordWithoutRowIsSkippedSilently()
@@ -519,7 +500,7 @@ class TestMainWindow : public QObject {
     folder.addContact(kBook, "Alpha", "Ann", {"1"});
     auto window = openWindow();
     QVERIFY(window);
-    MessageAnswerer answerer;
+    MessageBoxAnswerer answerer;
     folder.exec("DELETE FROM clientesRefData");
     folder.exec("DELETE FROM clientesRefComData");
     window->Text1->setText("edited");
@@ -529,7 +510,7 @@ class TestMainWindow : public QObject {
     QVERIFY(!window->blnDirty);
     window->Combo1->hidePopup();
     window->close();
-    QVERIFY(answerer.shown.isEmpty());
+    QVERIFY(answerer.texts.isEmpty());
     QCOMPARE(folder.value("SELECT count(*) FROM clientesRefData").toInt(), 0);
     QCOMPARE(folder.value("SELECT count(*) FROM clientesRefComData").toInt(), 0);
   }
@@ -572,7 +553,7 @@ class TestMainWindow : public QObject {
   }
 
  private:
-  platform::RecordingShell m_shell;
+  testsupport::ShellRecorder m_shell;
 };
 
 QTEST_MAIN(TestMainWindow)

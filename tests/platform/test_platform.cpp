@@ -22,6 +22,7 @@
 #include "platform/system_message.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
+#include "support/stand_ins.h"
 
 using platform::ComboBox;
 
@@ -82,7 +83,6 @@ class TestPlatform : public QObject {
 
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-  void cleanup() { platform::setProgramFolder({}); }
 
   void twipsAtNinetySixDpi() {
     QCOMPARE(platform::twipsPerPixelX(), 15.0);
@@ -369,10 +369,30 @@ class TestPlatform : public QObject {
     QCOMPARE(platform::resetFileAttributes(dir.filePath("output.txt")), 53);
   }
 
-  void programFolderCanBeReplaced() {
+  // A stand-in takes the service's place while it lives; stand-ins nest.
+  void standInsTakeAndGiveBackTheirPlace() {
     QCOMPARE(platform::programFolder(), QCoreApplication::applicationDirPath());
-    platform::setProgramFolder("/tmp/elsewhere");
-    QCOMPARE(platform::programFolder(), "/tmp/elsewhere");
+    {
+      testsupport::ProgramFolderAt outer("/tmp/elsewhere");
+      {
+        testsupport::ProgramFolderAt inner("/tmp/inner");
+        QCOMPARE(platform::programFolder(), "/tmp/inner");
+      }
+      QCOMPARE(platform::programFolder(), "/tmp/elsewhere");
+    }
+    QCOMPARE(platform::programFolder(), QCoreApplication::applicationDirPath());
+
+    {
+      testsupport::ShellRecorder shell;
+      QVERIFY(platform::shell().open("mailto:someone@example.org"));
+      QCOMPARE(shell.opened, QStringList{"mailto:someone@example.org"});
+      QCOMPARE(&platform::shell(), &shell);
+    }
+    QVERIFY(dynamic_cast<testsupport::ShellRecorder*>(&platform::shell()) == nullptr);
+
+    testsupport::SystemMessageRecorder messages;
+    platform::systemMessage("wiKu", "line one\r\nline two", platform::MessageIcon::Critical);
+    QCOMPARE(messages.messages, QStringList{"wiKu|line one\r\nline two"});
   }
 
   void installationSettingsRead() {
@@ -380,7 +400,7 @@ class TestPlatform : public QObject {
     writeFile(dir.filePath("wiKu.ini"),
               "; comment\n[Maker]\nMail = maker@example.org\nNotice=Made in Porto, Portugal\n"
               "Credit=\"  quoted  \"\n[Output]\nPrinter=pdf:/tmp/out.pdf\n");
-    platform::setProgramFolder(dir.path());
+    testsupport::ProgramFolderAt placed(dir.path());
     const platform::InstallationSettings settings = platform::installationSettings();
     QCOMPARE(settings.makerMail, "maker@example.org");
     QCOMPARE(settings.notice, "Made in Porto, Portugal");
@@ -408,7 +428,7 @@ class TestPlatform : public QObject {
     const QString ini = dir.filePath("wiKu.ini");
     writeFile(ini, "[Database]\nPassword=from ini\n");
     QVERIFY(QFile::setPermissions(ini, QFile::Permissions(mode)));
-    platform::setProgramFolder(dir.path());
+    testsupport::ProgramFolderAt placed(dir.path());
     if (environment.isNull()) qunsetenv("WIKU_PASSWORD");
     else qputenv("WIKU_PASSWORD", environment.toString().toUtf8());
     QCOMPARE(platform::databasePassword(), expected);
@@ -423,22 +443,6 @@ class TestPlatform : public QObject {
     QCOMPARE(platform::userSetting(application, "frmWiku_Settings", "FormLeft", "0"), "1200");
     QCOMPARE(platform::userSetting(application, "frmWiku_Settings", "FormTop", "75"), "75");
     QSettings(QSettings::IniFormat, QSettings::UserScope, application).clear();
-  }
-
-  void shellCanBeRecorded() {
-    platform::RecordingShell recorder;
-    platform::setShell(&recorder);
-    QVERIFY(platform::shell().open("mailto:someone@example.org"));
-    platform::setShell(nullptr);
-    QCOMPARE(recorder.opened, QStringList{"mailto:someone@example.org"});
-    QVERIFY(&platform::shell() != &recorder);
-  }
-
-  void systemMessagesCanBeRecorded() {
-    platform::recordSystemMessages(true);
-    platform::systemMessage("wiKu", "line one\r\nline two", platform::MessageIcon::Critical);
-    QCOMPARE(platform::recordedSystemMessages(), QStringList{"wiKu|line one\r\nline two"});
-    platform::recordSystemMessages(false);
   }
 
   void iconsAreDrawn() {

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "app/modMain.h"
-#include "platform/system.h"
+#include "store/book.h"
 #include "store/errors.h"
 #include "store/schema.h"
 #include "store/sql_statement.h"
@@ -49,12 +49,6 @@ class Connection {
   sqlite3* m_db = nullptr;
 };
 
-QVariantList padded(const QString& first, const QStringList& fields, int count) {
-  QVariantList values{first};
-  for (int i = 0; i < count; ++i) values << (i < fields.size() ? QVariant(fields.at(i)) : QVariant());
-  return values;
-}
-
 }  // namespace
 
 ProgramFolder::ProgramFolder(const QString& language, const QString& password)
@@ -67,14 +61,12 @@ ProgramFolder::ProgramFolder(const QString& language, const QString& password)
   if (!language.isEmpty()) exec("UPDATE abcSystem SET wiKuLanguage = ?", {language});
   modMain::strDataPath = path();
   store::strPassword = password;
-  platform::setProgramFolder(path());
 }
 
 ProgramFolder::~ProgramFolder() {
   // The folder goes away: nothing may stay open on its database.
   store::rsMain.Close();
   store::dbMain.Close();
-  platform::setProgramFolder({});
 }
 
 QString ProgramFolder::path() const { return m_dir.path(); }
@@ -94,22 +86,32 @@ QVariant ProgramFolder::value(const QString& sql, const QVariantList& params) co
   return result.isEmpty() || result.first().isEmpty() ? QVariant() : result.first().first();
 }
 
+void ProgramFolder::addRow(const QString& book, const char* suffix, const QStringList& keys,
+                           const QStringList& fields) const {
+  for (const store::BookTable& table : store::bookTables()) {
+    if (qstrcmp(table.suffix, suffix) != 0) continue;
+    const QStringList columns = table.keys + table.fields;
+    QVariantList values;
+    for (const QString& key : keys) values << key;
+    for (int i = 0; i < table.fields.size(); ++i)
+      values << (i < fields.size() ? QVariant(fields.at(i)) : QVariant());
+    exec(QString("INSERT INTO %1 (%2) VALUES (%3)")
+             .arg(store::Book(book).table(suffix), columns.join(", "),
+                  QStringList(columns.size(), "?").join(", ")),
+         values);
+  }
+}
+
 void ProgramFolder::addReference(const QString& book, const QString& name,
                                  const QStringList& fields) const {
-  exec(QString("INSERT INTO %1Ref (ref) VALUES (?)").arg(book), {name});
-  exec(QString("INSERT INTO %1RefData (ref, ref1, ref2, ref3, ref4, ref5, ref6, ref7, ref8, "
-               "ref9) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-           .arg(book),
-       padded(name, fields, 9));
+  addRow(book, store::kRef, {name});
+  addRow(book, store::kRefData, {name}, fields);
 }
 
 void ProgramFolder::addContact(const QString& book, const QString& ref, const QString& com,
                                const QStringList& fields) const {
-  exec(QString("INSERT INTO %1RefCom (ref, com) VALUES (?, ?)").arg(book), {ref, com});
-  exec(QString("INSERT INTO %1RefComData (ref, com, ref10, ref11, ref12, ref13, ref14) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?)")
-           .arg(book),
-       QVariantList{ref} + padded(com, fields, 5));
+  addRow(book, store::kRefCom, {ref, com});
+  addRow(book, store::kRefComData, {ref, com}, fields);
 }
 
 void ProgramFolder::setSettings(int left, int top, const QString& source) const {

@@ -6,9 +6,12 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+#include "support/stand_ins.h"
+
 // A temporary program folder for tests: a fresh wiKu.mdb (made by the store's own creation),
 // an empty output.txt, and direct SQL on the file for fixtures and for checking what the
-// program wrote. Points the program's data folder and store password at it.
+// program wrote. Places the program in it, and points the data folder and the store
+// password at it, while it lives.
 namespace testsupport {
 
 class ProgramFolder {
@@ -34,8 +37,13 @@ class ProgramFolder {
   void setSettings(int left, int top, const QString& source) const;
 
  private:
+  // One row of the book table of SUFFIX: KEYS in its key columns, FIELDS in its fields.
+  void addRow(const QString& book, const char* suffix, const QStringList& keys,
+              const QStringList& fields = {}) const;
+
   QTemporaryDir m_dir;
   QString m_password;
+  ProgramFolderAt m_location{m_dir.path()};
 };
 
 }  // namespace testsupport

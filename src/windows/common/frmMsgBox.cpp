@@ -115,6 +115,24 @@ frmMsgBox::frmMsgBox(QWidget* parent) : QDialog(parent, dialogstyle::fixedDialog
   Command1->setFocus();
 }
 
+namespace {
+frmMsgBox::Answerer& answerer() {
+  static frmMsgBox::Answerer current;
+  return current;
+}
+}  // namespace
+
+void frmMsgBox::setAnswerer(Answerer replacement) { answerer() = std::move(replacement); }
+
+void frmMsgBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Queued, so the answer comes once the modal loop runs; dropped if the box is gone.
+  if (answerer()) {
+    QMetaObject::invokeMethod(
+        this, [this] { if (answerer()) answerer()(*this); }, Qt::QueuedConnection);
+  }
+}
+
 bool frmMsgBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Text1->viewport() && event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {

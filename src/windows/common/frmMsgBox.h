@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -40,11 +41,18 @@ class frmMsgBox : public QDialog {
   // Reads the shared parameters once (the Load of the window).
   explicit frmMsgBox(QWidget* parent = nullptr);
 
+  // Tests say beforehand what the boxes do: while an answerer is set, each box is handed to
+  // it once shown, from inside the box's own modal loop. An empty answerer leaves the boxes
+  // to the user again.
+  using Answerer = std::function<void(frmMsgBox&)>;
+  static void setAnswerer(Answerer answerer);
+
   QTextEdit* Text1;
   QPushButton* Command1;
   QLabel* Picture1;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;

@@ -34,7 +34,7 @@ void frmWiku::subFillReferences()
 void frmWiku::subFillContacts()
 {
   Combo2->clearAll();
-  fillList(Combo2, store::keyedSelect(book::table(store::kRefCom), Combo1->currentText()),
+  fillList(Combo2, store::keyedSelect(activeBook().table(store::kRefCom), Combo1->currentText()),
            QStringLiteral("com"));
 }
 
@@ -63,8 +63,8 @@ void frmWiku::Combo1_Click()
   for (QLineEdit* field : referenceFields()) field->setText(QString());
   const QString reference = Combo1->currentText();
   m_referenceRead = reference.isEmpty() ||
-                    showRow(store::keyedSelect(book::table(store::kRefData), reference),
-                            book::referenceColumns(), referenceFields());
+                    showRow(store::keyedSelect(activeBook().table(store::kRefData), reference),
+                            store::referenceColumns(), referenceFields());
   Combo2->clearAll();
   subFillContacts();
   Combo2->setListIndex(0);
@@ -77,6 +77,6 @@ void frmWiku::Combo2_Click()
   const QString contact = Combo2->currentText();
   m_contactRead = true;
   if (contact.isEmpty()) return;
-  m_contactRead = showRow(store::keyedSelect(book::table(store::kRefComData), Combo1->currentText(), contact),
-          book::contactColumns(), contactFields());
+  m_contactRead = showRow(store::keyedSelect(activeBook().table(store::kRefComData), Combo1->currentText(), contact),
+          store::contactColumns(), contactFields());
 }

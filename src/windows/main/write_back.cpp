@@ -52,11 +52,11 @@ bool frmWiku::writeBack()
   const QString contact = Combo2->currentText();
   bool refused = false;
   if (!reference.isEmpty() && m_referenceRead)
-    refused |= writeRow(store::keyedSelect(book::table(store::kRefData), reference),
-                        book::referenceColumns(), referenceFields()) != 0;
+    refused |= writeRow(store::keyedSelect(activeBook().table(store::kRefData), reference),
+                        store::referenceColumns(), referenceFields()) != 0;
   if (!contact.isEmpty() && m_contactRead)
-    refused |= writeRow(store::keyedSelect(book::table(store::kRefComData), reference, contact),
-                        book::contactColumns(), contactFields()) != 0;
+    refused |= writeRow(store::keyedSelect(activeBook().table(store::kRefComData), reference, contact),
+                        store::contactColumns(), contactFields()) != 0;
   if (!refused) {
     blnDirty = false;
     return true;
