@@ -13,6 +13,7 @@
 namespace store {
 
 class Recordset;
+class Query;
 
 class Database {
  public:
@@ -38,6 +39,7 @@ class Database {
  private:
   friend class Workspace;
   friend class Recordset;
+  friend class Query;
   std::shared_ptr<Impl> d;
 };
 

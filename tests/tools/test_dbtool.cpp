@@ -8,6 +8,8 @@
 #include "maintenance/backups.h"
 #include "maintenance/database_check.h"
 #include "maintenance/program_lock.h"
+#include "store/book.h"
+#include "store/dao.h"
 #include "support/program_folder.h"
 #include "tool_runner.h"
 
@@ -91,6 +93,8 @@ class TestDbTool : public QObject {
   void restoreOldestBackupInFullFolder();
   void passwordChanges();
   void passwordRefusals();
+  void deletedComesBack();
+  void purge();
 };
 
 void TestDbTool::usage_data() {
@@ -443,6 +447,87 @@ void TestDbTool::passwordRefusals() {
     QCOMPARE(tool.run({"password", "--db", db}).code, 1);
   }
   QCOMPARE(fileContents(db), before);
+}
+
+namespace {
+
+// A book with a deleted company (data, a contact and notes left), a deleted contact of a
+// listed company, and a listed company whose name has an apostrophe.
+void deleteSome(const ProgramFolder& folder, const QString& prefix) {
+  folder.addReference(prefix, "Sá & Filhos", {"Rua Direita 1", "Braga"});
+  folder.addContact(prefix, "Sá & Filhos", "Ana", {"253 000 000", "", "", "ana@sa.pt", "boss"});
+  folder.exec(QString("CREATE TABLE IF NOT EXISTS %1RefMemo (ref TEXT, ref15 TEXT)").arg(prefix));
+  folder.exec(QString("INSERT INTO %1RefMemo VALUES ('Sá & Filhos', 'Pays late')").arg(prefix));
+  folder.addReference(prefix, "O'Brien");
+  folder.addContact(prefix, "O'Brien", "Pat", {"1"});
+  folder.addContact(prefix, "O'Brien", "Sean", {"2"});
+  store::Database db;
+  QCOMPARE(store::defaultWorkspace().OpenDatabase(folder.database(), false, false,
+                                                  store::connectString({}), db),
+           0);
+  const store::Book book(prefix);
+  QCOMPARE(book.deleteReference(db, "SÁ & FILHOS"), 0);
+  QCOMPARE(book.deleteContact(db, "O'Brien", "Pat"), 0);
+}
+
+}  // namespace
+
+void TestDbTool::deletedComesBack() {
+  ProgramFolder folder;
+  deleteSome(folder, "fornecedores");
+  ToolRunner tool;
+  auto result = tool.run({"deleted", "--db", folder.database(), "--book", "suppliers"});
+  QCOMPARE(result.code, 0);
+  QVERIFY2(result.out.contains("company  Sá & Filhos  (1 contact(s))"), qPrintable(result.out));
+  QVERIFY(result.out.contains("contact  O'Brien / Pat"));
+  QVERIFY(!result.out.contains("Sean"));
+  QVERIFY(tool.run({"deleted", "--db", folder.database()}).out.contains("0 company(ies)"));
+
+  QCOMPARE(tool.run({"undelete", "--db", folder.database(), "sá & filhos"}).code, 1);
+  result = tool.run({"undelete", "--db", folder.database(), "--book", "suppliers", "sá & filhos"});
+  QCOMPARE(result.code, 0);
+  result = tool.run({"undelete", "--db", folder.database(), "--book", "suppliers", "o'brien",
+                     "--contact", "PAT"});
+  QCOMPARE(result.code, 0);
+  // Exactly as it was: the stored names, the data, the contacts, the notes.
+  QCOMPARE(folder.rows("SELECT ref FROM fornecedoresRef ORDER BY rowid"),
+           (QList<QVariantList>{{"O'Brien"}, {"Sá & Filhos"}}));
+  QCOMPARE(folder.rows("SELECT ref, com FROM fornecedoresRefCom ORDER BY rowid"),
+           (QList<QVariantList>{{"Sá & Filhos", "Ana"}, {"O'Brien", "Sean"}, {"O'Brien", "Pat"}}));
+  QCOMPARE(folder.value("SELECT count(*) FROM fornecedoresRefData").toInt(), 2);
+  QCOMPARE(folder.value("SELECT count(*) FROM fornecedoresRefMemo").toInt(), 1);
+  result = tool.run({"deleted", "--db", folder.database(), "--book", "suppliers"});
+  QVERIFY(result.out.contains("0 company(ies), 0 contact(s)"));
+
+  result = tool.run({"undelete", "--db", folder.database(), "--book", "suppliers", "Nobody"});
+  QCOMPARE(result.code, 1);
+  QVERIFY(result.err.contains("no deleted company Nobody"));
+}
+
+void TestDbTool::purge() {
+  ProgramFolder folder;
+  deleteSome(folder, "clientes");
+  const QByteArray before = fileContents(folder.database());
+  ToolRunner tool;
+  auto result = tool.run({"purge", "--db", folder.database()});
+  QCOMPARE(result.code, 1);  // no terminal and no --yes
+  QVERIFY(result.out.contains("1 deleted company(ies) and 1 deleted contact(s): 5 row(s)"));
+  tool.confirm = false;
+  QCOMPARE(tool.run({"purge", "--db", folder.database()}).code, 1);
+  {
+    maintenance::ProgramLock running(folder.database());
+    QVERIFY(running.tryAcquire());
+    QCOMPARE(tool.run({"purge", "--db", folder.database(), "--yes"}).code, 1);
+  }
+  QCOMPARE(fileContents(folder.database()), before);
+
+  tool.confirm = true;
+  QCOMPARE(tool.run({"purge", "--db", folder.database()}).code, 0);
+  QCOMPARE(folder.rows("SELECT ref, com FROM clientesRefComData ORDER BY rowid"),
+           (QList<QVariantList>{{"O'Brien", "Sean"}}));
+  QCOMPARE(folder.rows("SELECT ref FROM clientesRefData"), (QList<QVariantList>{{"O'Brien"}}));
+  QCOMPARE(folder.value("SELECT count(*) FROM clientesRefMemo").toInt(), 0);
+  QCOMPARE(folder.value("SELECT count(*) FROM clientesRefCom").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDbTool)

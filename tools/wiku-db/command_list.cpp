@@ -5,8 +5,9 @@ namespace dbtool {
 
 const QList<std::shared_ptr<Command>>& commands() {
   static const QList<std::shared_ptr<Command>> list = {
-      makeInitCommand(),   makeCheckCommand(),    makeBackupCommand(),
-      makeRestoreCommand(), makePasswordCommand(),
+      makeInitCommand(),    makeCheckCommand(),   makeBackupCommand(),
+      makeRestoreCommand(), makePasswordCommand(), makeDeletedCommand(),
+      makeUndeleteCommand(), makePurgeCommand(),
   };
   return list;
 }

@@ -12,5 +12,8 @@ std::shared_ptr<Command> makeCheckCommand();
 std::shared_ptr<Command> makeBackupCommand();
 std::shared_ptr<Command> makeRestoreCommand();
 std::shared_ptr<Command> makePasswordCommand();
+std::shared_ptr<Command> makeDeletedCommand();
+std::shared_ptr<Command> makeUndeleteCommand();
+std::shared_ptr<Command> makePurgeCommand();
 
 }  // namespace dbtool

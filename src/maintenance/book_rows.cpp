@@ -1,0 +1,99 @@
+#include "maintenance/book_rows.h"
+
+#include <QSet>
+
+#include "store/errors.h"
+#include "store/query.h"
+#include "store/textkey.h"
+
+namespace maintenance {
+namespace {
+
+int readTable(store::Database& database, const QString& table, bool hasCom,
+              const QStringList& fields, QList<BookRow>& out) {
+  QStringList columns{"rowid", "ref"};
+  if (hasCom) columns << "com";
+  columns << fields;
+  // A row without a name belongs to no record.
+  const QString named = hasCom ? "ref IS NOT NULL AND com IS NOT NULL" : "ref IS NOT NULL";
+  store::Query query(database, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
+                                   .arg(columns.join(", "), table, named));
+  int error = query.exec();
+  const int first = hasCom ? 3 : 2;
+  for (; error == store::errNone && query.hasRow(); error = query.next()) {
+    BookRow row;
+    row.rowid = query.integer(0);
+    row.ref = query.text(1);
+    if (hasCom) row.com = query.text(2);
+    row.fields.reserve(fields.size());
+    for (int i = 0; i < fields.size(); ++i) row.fields << query.text(first + i);
+    out.append(std::move(row));
+  }
+  return error;
+}
+
+}  // namespace
+
+QString nameKey(const QString& name) { return store::upperKey(name); }
+
+QString contactKey(const QString& ref, const QString& com) {
+  return nameKey(ref) + QChar(0) + nameKey(com);
+}
+
+int readBookRows(store::Database& database, const store::Book& book, BookRows& rows) {
+  rows = {};
+  int error = readTable(database, book.table(store::kRef), false, {}, rows.refs);
+  if (error == store::errNone)
+    error = readTable(database, book.table(store::kRefData), false, store::referenceColumns(),
+                      rows.refData);
+  if (error == store::errNone)
+    error = readTable(database, book.table(store::kRefCom), true, {}, rows.refCom);
+  if (error == store::errNone)
+    error = readTable(database, book.table(store::kRefComData), true, store::contactColumns(),
+                      rows.refComData);
+  if (error == store::errNone && database.hasTable(book.table(store::kRefMemo)))
+    error = readTable(database, book.table(store::kRefMemo), false, {}, rows.refMemo);
+  return error;
+}
+
+QHash<QString, const BookRow*> firstRows(const QList<BookRow>& rows, bool byContact) {
+  QHash<QString, const BookRow*> first;
+  first.reserve(rows.size());
+  for (const BookRow& row : rows) {
+    const QString key = byContact ? contactKey(row.ref, row.com) : nameKey(row.ref);
+    if (!first.contains(key)) first.insert(key, &row);
+  }
+  return first;
+}
+
+QList<CompanyRecord> listedCompanies(const BookRows& rows) {
+  const QHash<QString, const BookRow*> data = firstRows(rows.refData, false);
+  const QHash<QString, const BookRow*> contactData = firstRows(rows.refComData, true);
+  QHash<QString, QList<const BookRow*>> contactsOf;
+  QSet<QString> listedContacts;
+  for (const BookRow& row : rows.refCom) {
+    if (listedContacts.contains(contactKey(row.ref, row.com))) continue;
+    listedContacts.insert(contactKey(row.ref, row.com));
+    contactsOf[nameKey(row.ref)].append(&row);
+  }
+  QList<CompanyRecord> companies;
+  QSet<QString> listed;
+  for (const BookRow& ref : rows.refs) {
+    const QString key = nameKey(ref.ref);
+    // A name listed twice is one company.
+    if (listed.contains(key)) continue;
+    listed.insert(key);
+    CompanyRecord company{ref.ref, {}, {}};
+    const BookRow* row = data.value(key);
+    company.fields = row ? row->fields : QStringList(store::referenceColumns().size());
+    for (const BookRow* contact : contactsOf.value(key)) {
+      const BookRow* fields = contactData.value(contactKey(contact->ref, contact->com));
+      company.contacts.append(
+          {contact->com, fields ? fields->fields : QStringList(store::contactColumns().size())});
+    }
+    companies.append(std::move(company));
+  }
+  return companies;
+}
+
+}  // namespace maintenance
