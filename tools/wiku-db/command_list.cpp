@@ -7,7 +7,8 @@ const QList<std::shared_ptr<Command>>& commands() {
   static const QList<std::shared_ptr<Command>> list = {
       makeInitCommand(),    makeCheckCommand(),   makeBackupCommand(),
       makeRestoreCommand(), makePasswordCommand(), makeDeletedCommand(),
-      makeUndeleteCommand(), makePurgeCommand(),
+      makeUndeleteCommand(), makePurgeCommand(),   makeExportCommand(),
+      makeImportCommand(),
   };
   return list;
 }

@@ -15,5 +15,7 @@ std::shared_ptr<Command> makePasswordCommand();
 std::shared_ptr<Command> makeDeletedCommand();
 std::shared_ptr<Command> makeUndeleteCommand();
 std::shared_ptr<Command> makePurgeCommand();
+std::shared_ptr<Command> makeExportCommand();
+std::shared_ptr<Command> makeImportCommand();
 
 }  // namespace dbtool

@@ -1,0 +1,317 @@
+#include <QHash>
+
+#include "maintenance/exchange.h"
+
+// vCard: one card per contact (its company in ORG, the company's address, website and other
+// data on each of its cards) and one per company without contacts (KIND:org). Company fields
+// without a vCard property travel as X-WIKU- properties.
+namespace maintenance {
+namespace {
+
+// Indexes of the company's fields in ADR's seven components (-1: none of ours).
+constexpr int kAdrFields[7] = {4, 1, 0, 3, -1, 2, 5};
+constexpr int kWebsite = 6, kTaxNumber = 7, kDistance = 8;
+constexpr int kPhone = 0, kFax = 1, kMobile = 2, kEmail = 3, kNotes = 4;
+const QString kTaxProperty = QStringLiteral("X-WIKU-TAX-NUMBER");
+const QString kDistanceProperty = QStringLiteral("X-WIKU-DISTANCE");
+
+QString escaped(const QString& value) {
+  QString out;
+  out.reserve(value.size());
+  for (const QChar c : value) {
+    switch (c.unicode()) {
+      case '\\': out += QLatin1String("\\\\"); break;
+      case ',': out += QLatin1String("\\,"); break;
+      case ';': out += QLatin1String("\\;"); break;
+      case '\n': out += QLatin1String("\\n"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Lines of at most 75 octets, continued after CRLF and a blank, never inside a character.
+void appendFolded(QByteArray& out, const QString& line) {
+  const QByteArray bytes = line.toUtf8();
+  qsizetype start = 0;
+  qsizetype limit = 75;
+  while (bytes.size() - start > limit) {
+    qsizetype end = start + limit;
+    while (end > start && (quint8(bytes[end]) & 0xC0) == 0x80) --end;  // UTF-8 continuation
+    out += bytes.mid(start, end - start);
+    out += "\r\n ";
+    start = end;
+    limit = 74;
+  }
+  out += bytes.mid(start);
+  out += "\r\n";
+}
+
+void writeCard(QByteArray& out, const CompanyRecord& company, const ContactRecord* contact,
+               bool version4) {
+  const auto property = [&](const QString& name, const QString& value) {
+    if (!value.isEmpty()) appendFolded(out, name + ':' + value);
+  };
+  out += "BEGIN:VCARD\r\n";
+  out += version4 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
+  if (!contact) appendFolded(out, version4 ? "KIND:org" : "X-ABShowAs:COMPANY");
+  const QString name = escaped(contact ? contact->name : company.name);
+  appendFolded(out, "FN:" + name);
+  if (!version4) appendFolded(out, contact ? "N:" + name + ";;;;" : QStringLiteral("N:;;;;"));
+  appendFolded(out, "ORG:" + escaped(company.name));
+  QStringList adr;
+  bool anyAdr = false;
+  for (const int field : kAdrFields) {
+    adr << (field < 0 ? QString() : escaped(company.fields.value(field)));
+    anyAdr = anyAdr || !adr.last().isEmpty();
+  }
+  if (anyAdr) appendFolded(out, (version4 ? "ADR;TYPE=work:" : "ADR;TYPE=WORK:") + adr.join(';'));
+  property("URL", escaped(company.fields.value(kWebsite)));
+  property(kTaxProperty, escaped(company.fields.value(kTaxNumber)));
+  property(kDistanceProperty, escaped(company.fields.value(kDistance)));
+  if (contact) {
+    const QString tel = version4 ? "TEL;VALUE=text;TYPE=" : "TEL;TYPE=";
+    property(tel + (version4 ? "work,voice" : "WORK,VOICE"), escaped(contact->fields.value(kPhone)));
+    property(tel + (version4 ? "work,fax" : "WORK,FAX"), escaped(contact->fields.value(kFax)));
+    property(tel + (version4 ? "cell" : "CELL"), escaped(contact->fields.value(kMobile)));
+    property(version4 ? "EMAIL;TYPE=work" : "EMAIL;TYPE=INTERNET,WORK",
+             escaped(contact->fields.value(kEmail)));
+    property("NOTE", escaped(contact->fields.value(kNotes)));
+  }
+  out += "END:VCARD\r\n";
+}
+
+// ---- reading ----
+
+struct ContentLine {
+  int line = 0;
+  QString name;                       // upper case, without a group
+  QHash<QString, QStringList> params; // upper-case names; values as written
+  QStringList bareParams;             // vCard 2.1 parameters without a name (TEL;CELL:)
+  QString value;
+};
+
+QString unescaped(QStringView value) {
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c != '\\' || i + 1 == value.size()) {
+      out += c;
+      continue;
+    }
+    const QChar next = value[++i];
+    out += (next == 'n' || next == 'N') ? QChar('\n') : next;
+  }
+  return out;
+}
+
+// Components of a structured value, split at the semicolons no backslash escapes.
+QStringList components(const QString& value) {
+  QStringList parts;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\') {
+      ++i;
+    } else if (value[i] == ';') {
+      parts << unescaped(QStringView(value).mid(start, i - start));
+      start = i + 1;
+    }
+  }
+  parts << unescaped(QStringView(value).mid(start));
+  return parts;
+}
+
+// Quoted-printable (vCard 2.1) bytes back to text in the card's character set.
+QString fromQuotedPrintable(const QString& value, const QString& charset) {
+  QByteArray bytes;
+  const QByteArray raw = value.toLatin1();
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '=' && i + 2 < raw.size()) {
+      bool ok = false;
+      const int byte = raw.mid(i + 1, 2).toInt(&ok, 16);
+      if (ok) {
+        bytes += char(byte);
+        i += 2;
+        continue;
+      }
+    }
+    bytes += raw[i];
+  }
+  return charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 || charset.isEmpty()
+             ? QString::fromUtf8(bytes)
+             : QString::fromLatin1(bytes);
+}
+
+bool parseLine(const QString& text, int line, ContentLine& out) {
+  // The name and parameters end at the first colon outside double quotes.
+  qsizetype colon = -1;
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    else if (text[i] == ':' && !quoted) {
+      colon = i;
+      break;
+    }
+  }
+  if (colon <= 0) return false;
+  out.line = line;
+  out.value = text.mid(colon + 1);
+  const QStringList head = text.left(colon).split(';');
+  out.name = head.first().section('.', -1).trimmed().toUpper();
+  for (qsizetype i = 1; i < head.size(); ++i) {
+    const qsizetype equals = head[i].indexOf('=');
+    if (equals < 0) {
+      out.bareParams << head[i].trimmed().toUpper();
+      continue;
+    }
+    QString value = head[i].mid(equals + 1);
+    value.remove('"');
+    out.params[head[i].left(equals).trimmed().toUpper()] << value.split(',');
+  }
+  if (out.params.value("ENCODING").join(',').compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
+    out.value = fromQuotedPrintable(out.value, out.params.value("CHARSET").value(0));
+  return !out.name.isEmpty();
+}
+
+QStringList typesOf(const ContentLine& line) {
+  QStringList types = line.bareParams;
+  for (const QString& type : line.params.value("TYPE")) types << type.trimmed().toUpper();
+  return types;
+}
+
+// The card's entry; false when it has no name at all.
+bool entryOf(const QList<ContentLine>& card, int beginLine, ImportEntry& entry,
+             QStringList& warnings) {
+  entry = {};
+  entry.line = beginLine;
+  entry.companyFields.resize(companyFieldLabels().size());
+  entry.contactFields.resize(contactFieldLabels().size());
+  const auto setOnce = [](QString& field, const QString& value) {
+    if (field.isEmpty()) field = value;
+  };
+  QString fullName, structuredName;
+  bool organisation = false;
+  for (const ContentLine& line : card) {
+    const QString& name = line.name;
+    if (name == "FN") {
+      setOnce(fullName, unescaped(line.value));
+    } else if (name == "N") {
+      const QStringList parts = components(line.value);
+      // Prefix, given, additional, family, suffix: the order a name is said in.
+      QStringList said;
+      for (const int index : {3, 1, 2, 0, 4}) {
+        const QString part = parts.value(index).trimmed();
+        if (!part.isEmpty()) said << part;
+      }
+      setOnce(structuredName, said.join(' '));
+    } else if (name == "ORG") {
+      setOnce(entry.company, components(line.value).value(0));
+    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
+      organisation = organisation || line.value.trimmed().compare("org", Qt::CaseInsensitive) == 0;
+    } else if (name == "X-ABSHOWAS") {
+      organisation = organisation || line.value.trimmed().compare("COMPANY", Qt::CaseInsensitive) == 0;
+    } else if (name == "ADR") {
+      const QStringList parts = components(line.value);
+      for (int i = 0; i < 7; ++i) {
+        if (kAdrFields[i] >= 0) setOnce(entry.companyFields[kAdrFields[i]], parts.value(i));
+      }
+    } else if (name == "URL") {
+      setOnce(entry.companyFields[kWebsite], unescaped(line.value));
+    } else if (name == kTaxProperty) {
+      setOnce(entry.companyFields[kTaxNumber], unescaped(line.value));
+    } else if (name == kDistanceProperty) {
+      setOnce(entry.companyFields[kDistance], unescaped(line.value));
+    } else if (name == "TEL") {
+      const QStringList types = typesOf(line);
+      QString number = unescaped(line.value);
+      if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) number = number.mid(4);
+      const int field = types.contains("CELL") ? kMobile : types.contains("FAX") ? kFax : kPhone;
+      setOnce(entry.contactFields[field], number);
+    } else if (name == "EMAIL") {
+      setOnce(entry.contactFields[kEmail], unescaped(line.value));
+    } else if (name == "NOTE") {
+      setOnce(entry.contactFields[kNotes], unescaped(line.value));
+    }
+  }
+  const QString person = fullName.isEmpty() ? structuredName : fullName;
+  if (organisation) {
+    if (entry.company.isEmpty()) entry.company = person;
+  } else {
+    entry.contact = person;
+  }
+  return completeEntry(entry, warnings);
+}
+
+}  // namespace
+
+QByteArray writeVCards(const QList<CompanyRecord>& companies, bool version4) {
+  QByteArray out;
+  for (const CompanyRecord& company : companies) {
+    if (company.contacts.isEmpty()) writeCard(out, company, nullptr, version4);
+    for (const ContactRecord& contact : company.contacts)
+      writeCard(out, company, &contact, version4);
+  }
+  return out;
+}
+
+bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
+                QString& error) {
+  // Logical lines: a physical line that begins with a blank or a tab continues the one
+  // before; a quoted-printable value ending in '=' continues on the next line.
+  QList<QPair<int, QString>> lines;
+  int number = 0;
+  for (QStringView physical : QStringView(text).split('\n')) {
+    ++number;
+    if (physical.endsWith('\r')) physical.chop(1);
+    if (!lines.isEmpty() && (physical.startsWith(' ') || physical.startsWith('\t'))) {
+      lines.last().second += physical.mid(1);
+    } else if (!lines.isEmpty() && lines.last().second.endsWith('=') &&
+               lines.last().second.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
+      lines.last().second.chop(1);
+      lines.last().second += physical;
+    } else {
+      lines.append({number, physical.toString()});
+    }
+  }
+  QList<ContentLine> card;
+  int begin = 0;
+  for (const auto& [line, content] : lines) {
+    if (content.trimmed().isEmpty()) continue;
+    ContentLine parsed;
+    if (!parseLine(content, line, parsed)) {
+      error = QStringLiteral("line %1: this is not a vCard line").arg(line);
+      return false;
+    }
+    const bool isBegin = parsed.name == "BEGIN" && parsed.value.trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
+    const bool isEnd = parsed.name == "END" && parsed.value.trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
+    if (isBegin) {
+      if (begin != 0) {
+        error = QStringLiteral("line %1: a card begins before the card of line %2 has ended")
+                    .arg(line)
+                    .arg(begin);
+        return false;
+      }
+      begin = line;
+      card.clear();
+    } else if (begin == 0) {
+      error = QStringLiteral("line %1: this line is outside any card").arg(line);
+      return false;
+    } else if (isEnd) {
+      ImportEntry entry;
+      if (entryOf(card, begin, entry, warnings)) entries.append(std::move(entry));
+      begin = 0;
+    } else {
+      card.append(std::move(parsed));
+    }
+  }
+  if (begin != 0) {
+    error = QStringLiteral("line %1: the card that begins here has no end (the file is cut "
+                           "short?)")
+                .arg(begin);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace maintenance
