@@ -76,7 +76,7 @@ ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
 
   for (const ImportEntry& entry : entries) {
     const QString companyName = storedName(entry.company, kRefLimit);
-    if (companyName != entry.company)
+    if (entry.company.size() > kRefLimit)
       plan.report << QStringLiteral("line %1: the company name is cut to %2 characters")
                          .arg(entry.line)
                          .arg(kRefLimit);
@@ -95,7 +95,7 @@ ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
     }
     if (!entry.contact.isEmpty()) {
       const QString contactName = storedName(entry.contact, kComLimit);
-      if (contactName != entry.contact)
+      if (entry.contact.size() > kComLimit)
         plan.report << QStringLiteral("line %1: the contact name is cut to %2 characters")
                            .arg(entry.line)
                            .arg(kComLimit);
