@@ -60,6 +60,7 @@ class TestExchange : public QObject {
   void badFilesChangeNothing();
   void mergesByName();
   void tenThousandContacts();
+  void duplicates();
 };
 
 void TestExchange::exactRoundTrip_data() {
@@ -224,6 +225,28 @@ void TestExchange::tenThousandContacts() {
   const QString again = folder.path() + "/again.vcf";
   QCOMPARE(tool.run({"export", "--db", folder.database(), again}).code, 0);
   QCOMPARE(fileContents(again).count("BEGIN:VCARD"), 10000);
+}
+
+void TestExchange::duplicates() {
+  ProgramFolder folder;
+  folder.addReference("clientes", "São Filhos, Lda", {"", "", "", "", "", "", "", "PT 500 100"});
+  folder.addReference("clientes", "sao-filhos lda");
+  folder.addReference("clientes", "Other", {"", "", "", "", "", "", "", "pt500100"});
+  folder.addReference("clientes", "Unrelated", {"", "", "", "", "", "", "", "PT 999"});
+  folder.addContact("clientes", "Other", "Ana", {"", "", "", "Ana@X.pt"});
+  folder.addContact("clientes", "Unrelated", "Ana M.", {"", "", "", " ana@x.pt"});
+  folder.addContact("clientes", "Unrelated", "Rui", {"", "", "", ""});
+  folder.addContact("clientes", "Other", "Eva", {"", "", "", ""});
+  const QByteArray before = fileContents(folder.database());
+  ToolRunner tool;
+  const auto result = tool.run({"duplicates", "--db", folder.database()});
+  QCOMPARE(result.code, 0);
+  QCOMPARE(result.out,
+           "Same tax number PT 500 100:\n  São Filhos, Lda\n  Other\n"
+           "Same name:\n  São Filhos, Lda\n  sao-filhos lda\n"
+           "Same e-mail address Ana@X.pt:\n  Other / Ana\n  Unrelated / Ana M.\n"
+           "3 group(s) of possible duplicates in the customers book\n");
+  QCOMPARE(fileContents(folder.database()), before);
 }
 
 QTEST_GUILESS_MAIN(TestExchange)

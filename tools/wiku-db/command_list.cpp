@@ -8,7 +8,7 @@ const QList<std::shared_ptr<Command>>& commands() {
       makeInitCommand(),    makeCheckCommand(),   makeBackupCommand(),
       makeRestoreCommand(), makePasswordCommand(), makeDeletedCommand(),
       makeUndeleteCommand(), makePurgeCommand(),   makeExportCommand(),
-      makeImportCommand(),
+      makeImportCommand(),  makeDuplicatesCommand(),
   };
   return list;
 }

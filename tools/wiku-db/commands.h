@@ -17,5 +17,6 @@ std::shared_ptr<Command> makeUndeleteCommand();
 std::shared_ptr<Command> makePurgeCommand();
 std::shared_ptr<Command> makeExportCommand();
 std::shared_ptr<Command> makeImportCommand();
+std::shared_ptr<Command> makeDuplicatesCommand();
 
 }  // namespace dbtool
