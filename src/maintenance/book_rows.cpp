@@ -34,7 +34,16 @@ int readTable(store::Database& database, const QString& table, bool hasCom,
 
 }  // namespace
 
-QString nameKey(const QString& name) { return store::upperKey(name); }
+QString nameKey(const QString& name) {
+  // Most names are ASCII: the same upper case as the store's, without its Unicode tables.
+  QString key = name;
+  for (QChar& c : key) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) return store::upperKey(name);
+    if (u >= 'a' && u <= 'z') c = QChar(u - 'a' + 'A');
+  }
+  return key;
+}
 
 QString contactKey(const QString& ref, const QString& com) {
   return nameKey(ref) + QChar(0) + nameKey(com);
@@ -71,10 +80,13 @@ QList<CompanyRecord> listedCompanies(const BookRows& rows) {
   const QHash<QString, const BookRow*> contactData = firstRows(rows.refComData, true);
   QHash<QString, QList<const BookRow*>> contactsOf;
   QSet<QString> listedContacts;
+  QHash<const BookRow*, QString> keyOf;
   for (const BookRow& row : rows.refCom) {
-    if (listedContacts.contains(contactKey(row.ref, row.com))) continue;
-    listedContacts.insert(contactKey(row.ref, row.com));
-    contactsOf[nameKey(row.ref)].append(&row);
+    const QString key = contactKey(row.ref, row.com);
+    if (listedContacts.contains(key)) continue;
+    listedContacts.insert(key);
+    keyOf.insert(&row, key);
+    contactsOf[key.section(QChar(0), 0, 0)].append(&row);
   }
   QList<CompanyRecord> companies;
   QSet<QString> listed;
@@ -87,7 +99,7 @@ QList<CompanyRecord> listedCompanies(const BookRows& rows) {
     const BookRow* row = data.value(key);
     company.fields = row ? row->fields : QStringList(store::referenceColumns().size());
     for (const BookRow* contact : contactsOf.value(key)) {
-      const BookRow* fields = contactData.value(contactKey(contact->ref, contact->com));
+      const BookRow* fields = contactData.value(keyOf.value(contact));
       company.contacts.append(
           {contact->com, fields ? fields->fields : QStringList(store::contactColumns().size())});
     }

@@ -30,9 +30,14 @@ const QStringList& contactFieldLabels() {
 
 QByteArray exportBook(const QList<CompanyRecord>& companies, ExchangeFormat format,
                       QStringList& warnings) {
+  // Only a book that holds nameless entries is copied without them.
   QList<CompanyRecord> named;
-  named.reserve(companies.size());
+  bool nameless = false;
   for (const CompanyRecord& company : companies) {
+    nameless = nameless || company.name.isEmpty();
+    for (const ContactRecord& contact : company.contacts) nameless = nameless || contact.name.isEmpty();
+  }
+  for (const CompanyRecord& company : nameless ? companies : QList<CompanyRecord>()) {
     if (company.name.isEmpty()) {
       warnings << "a company without a name is left out";
       continue;
@@ -47,10 +52,11 @@ QByteArray exportBook(const QList<CompanyRecord>& companies, ExchangeFormat form
     }
     named.append(std::move(kept));
   }
+  const QList<CompanyRecord>& written = nameless ? named : companies;
   switch (format) {
-    case ExchangeFormat::VCard4: return writeVCards(named, true);
-    case ExchangeFormat::VCard3: return writeVCards(named, false);
-    case ExchangeFormat::Csv: return writeCsv(named);
+    case ExchangeFormat::VCard4: return writeVCards(written, true);
+    case ExchangeFormat::VCard3: return writeVCards(written, false);
+    case ExchangeFormat::Csv: return writeCsv(written);
   }
   return {};
 }

@@ -15,68 +15,93 @@ constexpr int kPhone = 0, kFax = 1, kMobile = 2, kEmail = 3, kNotes = 4;
 const QString kTaxProperty = QStringLiteral("X-WIKU-TAX-NUMBER");
 const QString kDistanceProperty = QStringLiteral("X-WIKU-DISTANCE");
 
-QString escaped(const QString& value) {
-  QString out;
-  out.reserve(value.size());
-  for (const QChar c : value) {
-    switch (c.unicode()) {
-      case '\\': out += QLatin1String("\\\\"); break;
-      case ',': out += QLatin1String("\\,"); break;
-      case ';': out += QLatin1String("\\;"); break;
-      case '\n': out += QLatin1String("\\n"); break;
-      default: out += c;
+// Writes content lines straight as UTF-8, folded after 75 octets (CRLF and a blank), never
+// inside a character.
+class CardWriter {
+ public:
+  explicit CardWriter(QByteArray& out) : m_out(out) {}
+
+  void begin(const char* nameAndParams) {
+    m_column = 0;
+    raw(nameAndParams);
+    raw(":");
+  }
+  // A value: its text escaped, or as it stands.
+  void value(QStringView text, bool escape = true) {
+    const QByteArray bytes = text.toUtf8();
+    for (const char c : bytes) {
+      if (escape && (c == '\\' || c == ',' || c == ';' || c == '\n')) {
+        put('\\');
+        put(c == '\n' ? 'n' : c);
+      } else {
+        put(c);
+      }
     }
   }
-  return out;
-}
-
-// Lines of at most 75 octets, continued after CRLF and a blank, never inside a character.
-void appendFolded(QByteArray& out, const QString& line) {
-  const QByteArray bytes = line.toUtf8();
-  qsizetype start = 0;
-  qsizetype limit = 75;
-  while (bytes.size() - start > limit) {
-    qsizetype end = start + limit;
-    while (end > start && (quint8(bytes[end]) & 0xC0) == 0x80) --end;  // UTF-8 continuation
-    out += bytes.mid(start, end - start);
-    out += "\r\n ";
-    start = end;
-    limit = 74;
+  void separator(char c) { put(c); }
+  void end() { m_out += "\r\n"; }
+  // A whole property, left out when TEXT is empty.
+  void property(const char* nameAndParams, const QString& text) {
+    if (text.isEmpty()) return;
+    begin(nameAndParams);
+    value(text);
+    end();
   }
-  out += bytes.mid(start);
-  out += "\r\n";
-}
+
+ private:
+  void raw(const char* text) {
+    for (; *text; ++text) put(*text);
+  }
+  void put(char c) {
+    // The whole character must fit: a UTF-8 lead byte tells how many bytes follow it.
+    const quint8 byte = quint8(c);
+    const int size = byte < 0x80 ? 1 : byte < 0xC0 ? 0 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    if (size > 0 && m_column + size > 75) {
+      m_out += "\r\n ";
+      m_column = 1;
+    }
+    m_out += c;
+    ++m_column;
+  }
+
+  QByteArray& m_out;
+  int m_column = 0;
+};
 
 void writeCard(QByteArray& out, const CompanyRecord& company, const ContactRecord* contact,
                bool version4) {
-  const auto property = [&](const QString& name, const QString& value) {
-    if (!value.isEmpty()) appendFolded(out, name + ':' + value);
-  };
-  out += "BEGIN:VCARD\r\n";
-  out += version4 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
-  if (!contact) appendFolded(out, version4 ? "KIND:org" : "X-ABShowAs:COMPANY");
-  const QString name = escaped(contact ? contact->name : company.name);
-  appendFolded(out, "FN:" + name);
-  if (!version4) appendFolded(out, contact ? "N:" + name + ";;;;" : QStringLiteral("N:;;;;"));
-  appendFolded(out, "ORG:" + escaped(company.name));
-  QStringList adr;
-  bool anyAdr = false;
-  for (const int field : kAdrFields) {
-    adr << (field < 0 ? QString() : escaped(company.fields.value(field)));
-    anyAdr = anyAdr || !adr.last().isEmpty();
+  CardWriter card(out);
+  out += version4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+  if (!contact) out += version4 ? "KIND:org\r\n" : "X-ABShowAs:COMPANY\r\n";
+  const QString& name = contact ? contact->name : company.name;
+  card.property("FN", name);
+  if (!version4) {
+    card.begin("N");
+    if (contact) card.value(name);
+    card.value(u";;;;", false);
+    card.end();
   }
-  if (anyAdr) appendFolded(out, (version4 ? "ADR;TYPE=work:" : "ADR;TYPE=WORK:") + adr.join(';'));
-  property("URL", escaped(company.fields.value(kWebsite)));
-  property(kTaxProperty, escaped(company.fields.value(kTaxNumber)));
-  property(kDistanceProperty, escaped(company.fields.value(kDistance)));
+  card.property("ORG", company.name);
+  bool anyAdr = false;
+  for (const int field : kAdrFields) anyAdr = anyAdr || (field >= 0 && !company.fields.value(field).isEmpty());
+  if (anyAdr) {
+    card.begin(version4 ? "ADR;TYPE=work" : "ADR;TYPE=WORK");
+    for (int i = 0; i < 7; ++i) {
+      if (i > 0) card.separator(';');
+      if (kAdrFields[i] >= 0) card.value(company.fields.value(kAdrFields[i]));
+    }
+    card.end();
+  }
+  card.property("URL", company.fields.value(kWebsite));
+  card.property("X-WIKU-TAX-NUMBER", company.fields.value(kTaxNumber));
+  card.property("X-WIKU-DISTANCE", company.fields.value(kDistance));
   if (contact) {
-    const QString tel = version4 ? "TEL;VALUE=text;TYPE=" : "TEL;TYPE=";
-    property(tel + (version4 ? "work,voice" : "WORK,VOICE"), escaped(contact->fields.value(kPhone)));
-    property(tel + (version4 ? "work,fax" : "WORK,FAX"), escaped(contact->fields.value(kFax)));
-    property(tel + (version4 ? "cell" : "CELL"), escaped(contact->fields.value(kMobile)));
-    property(version4 ? "EMAIL;TYPE=work" : "EMAIL;TYPE=INTERNET,WORK",
-             escaped(contact->fields.value(kEmail)));
-    property("NOTE", escaped(contact->fields.value(kNotes)));
+    const QStringList& f = contact->fields;
+    card.property(version4 ? "TEL;VALUE=text;TYPE=work,voice" : "TEL;TYPE=WORK,VOICE", f.value(kPhone));
+    card.property(version4 ? "TEL;VALUE=text;TYPE=work,fax" : "TEL;TYPE=WORK,FAX", f.value(kFax));
+    card.property(version4 ? "TEL;VALUE=text;TYPE=cell" : "TEL;TYPE=CELL", f.value(kMobile));
+    card.property(version4 ? "EMAIL;TYPE=work" : "EMAIL;TYPE=INTERNET,WORK", f.value(kEmail));
+    card.property("NOTE", f.value(kNotes));
   }
   out += "END:VCARD\r\n";
 }
@@ -86,9 +111,16 @@ void writeCard(QByteArray& out, const CompanyRecord& company, const ContactRecor
 struct ContentLine {
   int line = 0;
   QString name;                       // upper case, without a group
-  QHash<QString, QStringList> params; // upper-case names; values as written
+  QList<QPair<QString, QString>> params;  // upper-case names; each value as written
   QStringList bareParams;             // vCard 2.1 parameters without a name (TEL;CELL:)
   QString value;
+
+  // The first value of the parameter NAME.
+  QString param(const QString& name) const {
+    for (const auto& [key, value] : params)
+      if (key == name) return value;
+    return {};
+  }
 };
 
 QString unescaped(QStringView value) {
@@ -167,16 +199,18 @@ bool parseLine(const QString& text, int line, ContentLine& out) {
     }
     QString value = head[i].mid(equals + 1);
     value.remove('"');
-    out.params[head[i].left(equals).trimmed().toUpper()] << value.split(',');
+    const QString name = head[i].left(equals).trimmed().toUpper();
+    for (const QString& part : value.split(',')) out.params.append({name, part});
   }
-  if (out.params.value("ENCODING").join(',').compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
-    out.value = fromQuotedPrintable(out.value, out.params.value("CHARSET").value(0));
+  if (out.param("ENCODING").compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
+    out.value = fromQuotedPrintable(out.value, out.param("CHARSET"));
   return !out.name.isEmpty();
 }
 
 QStringList typesOf(const ContentLine& line) {
   QStringList types = line.bareParams;
-  for (const QString& type : line.params.value("TYPE")) types << type.trimmed().toUpper();
+  for (const auto& [name, value] : line.params)
+    if (name == QLatin1String("TYPE")) types << value.trimmed().toUpper();
   return types;
 }
 
