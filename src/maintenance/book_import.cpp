@@ -144,23 +144,33 @@ int applyImport(store::Database& database, const store::Book& book, const Import
                                                marks(comFields.size() + 2)));
     store::Query setComData(database, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                           .arg(book.table(store::kRefComData), assignments(comFields)));
+    // Table by table: the engine's page cache then holds one table and its index at a time.
     int error = store::errNone;
-    const auto write = [&](const ImportPlan::Record& record, bool isContact) {
-      const QVariantList keys =
-          isContact ? QVariantList{record.ref, record.com} : QVariantList{record.ref};
-      if (record.addListRow) error = (isContact ? addCom : addRef).exec(keys);
-      if (!record.dirty || error != store::errNone) return;
-      QVariantList values;
-      for (const QString& field : record.fields) values << valueOf(field);
-      if (record.dataRow != 0)
-        error = (isContact ? setComData : setRefData).exec(values << record.dataRow);
-      else
-        error = (isContact ? addComData : addRefData).exec(keys + values);
+    const auto keysOf = [](const ImportPlan::Record& record, bool isContact) {
+      return isContact ? QVariantList{record.ref, record.com} : QVariantList{record.ref};
     };
-    for (qsizetype i = 0; error == store::errNone && i < plan.companies.size(); ++i)
-      write(plan.companies[i], false);
-    for (qsizetype i = 0; error == store::errNone && i < plan.contacts.size(); ++i)
-      write(plan.contacts[i], true);
+    const auto addListRows = [&](const QList<ImportPlan::Record>& records, bool isContact) {
+      for (qsizetype i = 0; error == store::errNone && i < records.size(); ++i) {
+        if (records[i].addListRow)
+          error = (isContact ? addCom : addRef).exec(keysOf(records[i], isContact));
+      }
+    };
+    const auto writeData = [&](const QList<ImportPlan::Record>& records, bool isContact) {
+      for (qsizetype i = 0; error == store::errNone && i < records.size(); ++i) {
+        const ImportPlan::Record& record = records[i];
+        if (!record.dirty) continue;
+        QVariantList values;
+        for (const QString& field : record.fields) values << valueOf(field);
+        if (record.dataRow != 0)
+          error = (isContact ? setComData : setRefData).exec(values << record.dataRow);
+        else
+          error = (isContact ? addComData : addRefData).exec(keysOf(record, isContact) + values);
+      }
+    };
+    addListRows(plan.companies, false);
+    writeData(plan.companies, false);
+    addListRows(plan.contacts, true);
+    writeData(plan.contacts, true);
     return error;
   });
 }

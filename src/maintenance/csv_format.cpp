@@ -146,10 +146,14 @@ QByteArray writeCsv(const QList<CompanyRecord>& companies) {
 
 bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
              QString& error) {
+  // The header first: a large file of another kind is refused before it is parsed whole.
+  const QChar delimiter = delimiterOf(text);
   QList<QPair<int, QStringList>> rows;
-  if (!records(text, delimiterOf(text), rows, error)) return false;
+  const qsizetype headerEnd = text.indexOf('\n');
+  if (!records(text.left(headerEnd < 0 ? text.size() : headerEnd), delimiter, rows, error))
+    rows.clear();
   if (rows.isEmpty()) {
-    error = "line 1: the file is empty";
+    error = "line 1: the file is empty, or its first line is no header";
     return false;
   }
   QList<int> columns;
@@ -165,6 +169,8 @@ bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warn
             "contact column";
     return false;
   }
+  rows.clear();
+  if (!records(text, delimiter, rows, error)) return false;
   for (qsizetype r = 1; r < rows.size(); ++r) {
     const auto& [line, cells] = rows[r];
     if (cells.size() > columns.size()) {

@@ -291,35 +291,21 @@ QByteArray writeVCards(const QList<CompanyRecord>& companies, bool version4) {
 
 bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
                 QString& error) {
-  // Logical lines: a physical line that begins with a blank or a tab continues the one
-  // before; a quoted-printable value ending in '=' continues on the next line.
-  QList<QPair<int, QString>> lines;
-  int number = 0;
-  for (QStringView physical : QStringView(text).split('\n')) {
-    ++number;
-    if (physical.endsWith('\r')) physical.chop(1);
-    if (!lines.isEmpty() && (physical.startsWith(' ') || physical.startsWith('\t'))) {
-      lines.last().second += physical.mid(1);
-    } else if (!lines.isEmpty() && lines.last().second.endsWith('=') &&
-               lines.last().second.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
-      lines.last().second.chop(1);
-      lines.last().second += physical;
-    } else {
-      lines.append({number, physical.toString()});
-    }
-  }
   QList<ContentLine> card;
   int begin = 0;
-  for (const auto& [line, content] : lines) {
-    if (content.trimmed().isEmpty()) continue;
+  // Handles one logical line; false, with ERROR, when the file is broken there.
+  const auto handle = [&](int line, const QString& content) {
+    if (content.trimmed().isEmpty()) return true;
     ContentLine parsed;
     if (!parseLine(content, line, parsed)) {
       error = QStringLiteral("line %1: this is not a vCard line").arg(line);
       return false;
     }
-    const bool isBegin = parsed.name == "BEGIN" && parsed.value.trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
-    const bool isEnd = parsed.name == "END" && parsed.value.trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
-    if (isBegin) {
+    const auto is = [&](const char* name, const char* value) {
+      return parsed.name == QLatin1String(name) &&
+             parsed.value.trimmed().compare(QLatin1String(value), Qt::CaseInsensitive) == 0;
+    };
+    if (is("BEGIN", "VCARD")) {
       if (begin != 0) {
         error = QStringLiteral("line %1: a card begins before the card of line %2 has ended")
                     .arg(line)
@@ -331,14 +317,38 @@ bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& w
     } else if (begin == 0) {
       error = QStringLiteral("line %1: this line is outside any card").arg(line);
       return false;
-    } else if (isEnd) {
+    } else if (is("END", "VCARD")) {
       ImportEntry entry;
       if (entryOf(card, begin, entry, warnings)) entries.append(std::move(entry));
       begin = 0;
     } else {
       card.append(std::move(parsed));
     }
+    return true;
+  };
+  // Logical lines, one at a time: a physical line that begins with a blank or a tab continues
+  // the one before; a quoted-printable value ending in '=' continues on the next line.
+  QString pending;
+  int pendingLine = 0;
+  int number = 0;
+  for (QStringView physical : QStringView(text).split('\n')) {
+    ++number;
+    if (physical.endsWith('\r')) physical.chop(1);
+    if (pendingLine != 0 && (physical.startsWith(' ') || physical.startsWith('\t'))) {
+      pending += physical.mid(1);
+      continue;
+    }
+    if (pendingLine != 0 && pending.endsWith('=') &&
+        pending.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
+      pending.chop(1);
+      pending += physical;
+      continue;
+    }
+    if (pendingLine != 0 && !handle(pendingLine, pending)) return false;
+    pending = physical.toString();
+    pendingLine = number;
   }
+  if (pendingLine != 0 && !handle(pendingLine, pending)) return false;
   if (begin != 0) {
     error = QStringLiteral("line %1: the card that begins here has no end (the file is cut "
                            "short?)")

@@ -161,6 +161,10 @@ void TestExchange::badFilesChangeNothing_data() {
   QTest::newRow("CSV quote left open") << QByteArray("Company,Notes\nA,x\nB,\"open\n") << "line 3: a quoted";
   QTest::newRow("CSV row too long") << QByteArray("Company,Notes\nA,x\nB,y,z\n") << "line 3: 3 fields";
   QTest::newRow("empty") << QByteArray() << "line 1";
+  QTest::newRow("100 MB of text") << QByteArray(100 << 20, 'x').replace(70, 1, "\n") << "line 1";
+  QByteArray cut("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nEND:VCARD\r\n");
+  cut = cut.repeated(200000) + "BEGIN:VCARD\r\nFN:Cut sh";
+  QTest::newRow("large vCard cut short") << cut << "line 800001: the card";
 }
 
 void TestExchange::badFilesChangeNothing() {
