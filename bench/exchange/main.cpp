@@ -1,7 +1,7 @@
 // Export and import of a generated customer book (N companies with three contacts each)
 // through wiku-db's library, beside the raw engine reading or inserting the same rows.
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <ctime>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -18,6 +18,18 @@
 namespace {
 
 QTextStream out(stdout);
+
+// Processor time of this process, in ms: the machine's other load does not count, so the
+// library and the raw engine are compared on the work each does.
+class CpuTimer {
+ public:
+  CpuTimer() { restart(); }
+  void restart() { m_start = std::clock(); }
+  qint64 elapsed() const { return qint64(std::clock() - m_start) * 1000 / CLOCKS_PER_SEC; }
+
+ private:
+  std::clock_t m_start = 0;
+};
 
 int open(const QString& path, store::Database& db) {
   return store::defaultWorkspace().OpenDatabase(path, false, false, store::connectString({}), db);
@@ -65,28 +77,29 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? QString(argv[1]).toInt() : 100000;
   QTemporaryDir folder;
   const QString book = folder.filePath("book.mdb");
-  QElapsedTimer timer;
-  timer.start();
+  CpuTimer timer;
   if (const QString failure = bench::generateBook(book, count); !failure.isEmpty()) {
     out << "cannot generate: " << failure << '\n';
     return 1;
   }
   out << count << " companies, " << 3 * count << " contacts generated in " << timer.elapsed()
-      << " ms\n";
+      << " ms (processor time)\n";
 
   timer.restart();
   const qint64 rawRows = bench::rawReadBook(book);
   const qint64 rawRead = timer.elapsed();
   out << "raw read: " << rawRows << " rows\n";
   {
-    // The export's reading alone: the book's rows and the records built from them.
+    // The export's reading alone: the book's rows, then the records built from them.
     timer.restart();
     store::Database db;
     maintenance::BookRows rows;
     open(book, db);
     maintenance::readBookRows(db, store::Book("clientes"), rows);
+    line("read the rows", timer.elapsed(), rawRead);
+    timer.restart();
     const qsizetype companies = maintenance::listedCompanies(rows).size();
-    line(QStringLiteral("read %1 companies").arg(companies), timer.elapsed(), rawRead);
+    line(QStringLiteral("build %1 records").arg(companies), timer.elapsed(), rawRead);
   }
 
   int run = 0;
