@@ -34,19 +34,36 @@ int readTable(store::Database& database, const QString& table, bool hasCom,
 
 }  // namespace
 
+namespace {
+
+// Appends NAME's key to KEY; false when NAME holds a character outside ASCII, whose upper case
+// only the store's own function gives.
+bool appendAsciiKey(QString& key, const QString& name) {
+  for (const QChar c : name) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) return false;
+    key += (u >= 'a' && u <= 'z') ? QChar(u - 'a' + 'A') : c;
+  }
+  return true;
+}
+
+}  // namespace
+
 QString nameKey(const QString& name) {
   // Most names are ASCII: the same upper case as the store's, without its Unicode tables.
-  QString key = name;
-  for (QChar& c : key) {
-    const char16_t u = c.unicode();
-    if (u >= 0x80) return store::upperKey(name);
-    if (u >= 'a' && u <= 'z') c = QChar(u - 'a' + 'A');
-  }
-  return key;
+  QString key;
+  key.reserve(name.size());
+  return appendAsciiKey(key, name) ? key : store::upperKey(name);
 }
 
 QString contactKey(const QString& ref, const QString& com) {
-  return nameKey(ref) + QChar(0) + nameKey(com);
+  QString key;
+  key.reserve(ref.size() + 1 + com.size());
+  if (appendAsciiKey(key, ref)) {
+    key += QChar(0);
+    if (appendAsciiKey(key, com)) return key;
+  }
+  return store::upperKey(ref) + QChar(0) + store::upperKey(com);
 }
 
 int readBookRows(store::Database& database, const store::Book& book, BookRows& rows) {

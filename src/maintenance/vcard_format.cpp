@@ -1,5 +1,3 @@
-#include <QHash>
-
 #include "maintenance/exchange.h"
 
 // vCard: one card per contact (its company in ORG, the company's address, website and other
@@ -12,8 +10,8 @@ namespace {
 constexpr int kAdrFields[7] = {4, 1, 0, 3, -1, 2, 5};
 constexpr int kWebsite = 6, kTaxNumber = 7, kDistance = 8;
 constexpr int kPhone = 0, kFax = 1, kMobile = 2, kEmail = 3, kNotes = 4;
-const QString kTaxProperty = QStringLiteral("X-WIKU-TAX-NUMBER");
-const QString kDistanceProperty = QStringLiteral("X-WIKU-DISTANCE");
+constexpr const char* kTaxProperty = "X-WIKU-TAX-NUMBER";
+constexpr const char* kDistanceProperty = "X-WIKU-DISTANCE";
 
 // Writes content lines straight as UTF-8, folded after 75 octets (CRLF and a blank), never
 // inside a character.
@@ -93,8 +91,8 @@ void writeCard(QByteArray& out, const CompanyRecord& company, const ContactRecor
     card.end();
   }
   card.property("URL", company.fields.value(kWebsite));
-  card.property("X-WIKU-TAX-NUMBER", company.fields.value(kTaxNumber));
-  card.property("X-WIKU-DISTANCE", company.fields.value(kDistance));
+  card.property(kTaxProperty, company.fields.value(kTaxNumber));
+  card.property(kDistanceProperty, company.fields.value(kDistance));
   if (contact) {
     const QStringList& f = contact->fields;
     card.property(version4 ? "TEL;VALUE=text;TYPE=work,voice" : "TEL;TYPE=WORK,VOICE", f.value(kPhone));
@@ -252,9 +250,9 @@ bool entryOf(const QList<ContentLine>& card, int beginLine, ImportEntry& entry,
       }
     } else if (name == "URL") {
       setOnce(entry.companyFields[kWebsite], unescaped(line.value));
-    } else if (name == kTaxProperty) {
+    } else if (name == QLatin1String(kTaxProperty)) {
       setOnce(entry.companyFields[kTaxNumber], unescaped(line.value));
-    } else if (name == kDistanceProperty) {
+    } else if (name == QLatin1String(kDistanceProperty)) {
       setOnce(entry.companyFields[kDistance], unescaped(line.value));
     } else if (name == "TEL") {
       const QStringList types = typesOf(line);
