@@ -18,7 +18,9 @@ ToolRun ToolRunner::run(const QStringList& arguments) {
         ++secretsAsked;
         return secrets.takeFirst();
       },
-      [this](const QString&) { return confirm; }, QString()};
+      [this](const QString&) { return confirm; }, QString(),
+      // As the program reads them at its start.
+      dbtool::environmentValue("WIKU_PASSWORD"), dbtool::environmentValue("WIKU_NEW_PASSWORD")};
   result.code = dbtool::dispatch(arguments, console);
   out.flush();
   err.flush();

@@ -28,6 +28,11 @@ QString optionLine(const QCommandLineOption& option) {
 
 }  // namespace
 
+std::optional<QString> environmentValue(const char* name) {
+  if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+  return qEnvironmentVariable(name);
+}
+
 int Invocation::fail(const QString& text) const {
   console.err << "wiku-db: " << text << '\n';
   console.err.flush();

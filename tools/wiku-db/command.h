@@ -28,7 +28,14 @@ struct Console {
   std::function<std::optional<bool>(const QString& question)> confirm;
   // The folder whose wiKu.mdb is used without --db: the program's own.
   QString programFolder;
+  // WIKU_PASSWORD and WIKU_NEW_PASSWORD as the program found them at its start (nullopt:
+  // not set), read once so that the environment need not keep them.
+  std::optional<QString> password;
+  std::optional<QString> newPassword;
 };
+
+// The password variables of the environment, for a Console.
+std::optional<QString> environmentValue(const char* name);
 
 // One run of a command, its common options already read.
 struct Invocation {

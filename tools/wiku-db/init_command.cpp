@@ -21,7 +21,7 @@ class InitCommand : public Command {
     const QString path = invocation.arguments.at(0);
     if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
       return invocation.fail(path + " already exists; it is left unchanged");
-    const QString password = qEnvironmentVariable("WIKU_PASSWORD");
+    const QString password = invocation.console.password.value_or(QString());
     const int error = store::createDatabase(path, password);
     if (error != store::errNone) {
       return invocation.fail(

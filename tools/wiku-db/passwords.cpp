@@ -7,7 +7,7 @@
 namespace dbtool {
 
 std::optional<QString> currentPassword(const QString& database, const Invocation& invocation) {
-  if (qEnvironmentVariableIsSet("WIKU_PASSWORD")) return qEnvironmentVariable("WIKU_PASSWORD");
+  if (invocation.console.password) return invocation.console.password;
   // A plain file, or no file at all (the command then says what is wrong with it).
   if (!QFileInfo(database).isFile() || store::isPlainDatabase(database)) return QString();
   if (invocation.console.askSecret) {
@@ -21,8 +21,7 @@ std::optional<QString> currentPassword(const QString& database, const Invocation
 }
 
 std::optional<QString> newPassword(const Invocation& invocation) {
-  if (qEnvironmentVariableIsSet("WIKU_NEW_PASSWORD"))
-    return qEnvironmentVariable("WIKU_NEW_PASSWORD");
+  if (invocation.console.newPassword) return invocation.console.newPassword;
   const auto ask = invocation.console.askSecret;
   std::optional<QString> first;
   if (ask) first = ask(QStringLiteral("New password (empty: no password): "));
