@@ -3,6 +3,7 @@
 #include "app/catalogue.h"
 #include "app/modMain.h"
 #include "app/program_database.h"
+#include "maintenance/backups.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/system_message.h"
@@ -114,6 +115,7 @@ bool startSequence() {
     return false;
   }
   readLanguage();
+  maintenance::atProgramStart(databaseFile(), store::strPassword);
 
   if (!isKnownLanguage(strLanguage)) {
     // The chooser writes the language through a connection of its own.

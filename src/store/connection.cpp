@@ -35,6 +35,17 @@ int openConnection(const QString& path, int flags, const QString& password, sqli
   return errNone;
 }
 
+int openReadableConnection(const QString& path, int flags, const QString& password,
+                           sqlite3*& db) {
+  int error = openConnection(path, flags, password, db);
+  if (error == errNone) error = executeStatement(db, "SELECT count(*) FROM sqlite_master");
+  if (error != errNone) {
+    sqlite3_close(db);
+    db = nullptr;
+  }
+  return error;
+}
+
 int errorFromSqlite(sqlite3* db, int rc) {
   switch (rc & 0xff) {
     case SQLITE_OK:

@@ -29,6 +29,26 @@ struct Database::Impl {
 // wait and the program's text function and collation. On failure DB is null.
 int openConnection(const QString& path, int flags, const QString& password, sqlite3*& db);
 
+// openConnection, then reads the schema, so that a wrong password or a file that is no
+// database fails here rather than at the first statement.
+int openReadableConnection(const QString& path, int flags, const QString& password,
+                           sqlite3*& db);
+
+// Closes the connection when it goes out of scope.
+class ConnectionCloser {
+ public:
+  explicit ConnectionCloser(sqlite3*& db) : m_db(db) {}
+  ~ConnectionCloser() {
+    sqlite3_close(m_db);
+    m_db = nullptr;
+  }
+  ConnectionCloser(const ConnectionCloser&) = delete;
+  ConnectionCloser& operator=(const ConnectionCloser&) = delete;
+
+ private:
+  sqlite3*& m_db;
+};
+
 // The store error number of an SQLite result code (with the connection's message for the
 // plain SQLITE_ERROR, which covers missing tables and columns).
 int errorFromSqlite(sqlite3* db, int rc);

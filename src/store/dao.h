@@ -14,6 +14,7 @@
 namespace store {
 
 class Recordset;
+class Query;
 
 class Database {
  public:
@@ -45,6 +46,7 @@ class Database {
  private:
   friend class Workspace;
   friend class Recordset;
+  friend class Query;
   std::shared_ptr<Impl> d;
 };
 

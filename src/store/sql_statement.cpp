@@ -10,6 +10,13 @@ void SqlStatement::finalize() {
 }
 
 int SqlStatement::prepare(sqlite3* db, const QString& text, const QVariantList& params) {
+  int rc = prepareUnbound(db, text);
+  if (rc == SQLITE_OK) rc = bind(params);
+  if (rc != SQLITE_OK) finalize();
+  return rc;
+}
+
+int SqlStatement::prepareUnbound(sqlite3* db, const QString& text) {
   finalize();
   const QByteArray utf8 = text.toUtf8();
   const char* tail = nullptr;
@@ -24,9 +31,7 @@ int SqlStatement::prepare(sqlite3* db, const QString& text, const QVariantList& 
     finalize();
     return SQLITE_ERROR;
   }
-  rc = bind(params);
-  if (rc != SQLITE_OK) finalize();
-  return rc;
+  return SQLITE_OK;
 }
 
 int SqlStatement::bind(const QVariantList& params) {
@@ -75,6 +80,13 @@ int SqlStatement::bind(const QVariantList& params) {
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;
+}
+
+int SqlStatement::rebind(const QVariantList& params) {
+  if (!m_stmt) return SQLITE_MISUSE;
+  sqlite3_reset(m_stmt);
+  sqlite3_clear_bindings(m_stmt);
+  return bind(params);
 }
 
 int SqlStatement::step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE; }

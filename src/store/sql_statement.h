@@ -21,6 +21,10 @@ class SqlStatement {
   // Prepares exactly one statement and binds PARAMS in order. Returns an SQLite result code;
   // text after the first statement (other than blanks and a ';') is refused as SQLITE_ERROR.
   int prepare(sqlite3* db, const QString& text, const QVariantList& params = {});
+  // Prepares exactly one statement whose values come later, through rebind.
+  int prepareUnbound(sqlite3* db, const QString& text);
+  // Back to the start with new values in place of the old ones.
+  int rebind(const QVariantList& params);
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int step();
   void finalize();

@@ -1,0 +1,178 @@
+#include "maintenance/book_import.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "store/errors.h"
+#include "store/query.h"
+
+namespace maintenance {
+namespace {
+
+// A name as the program stores a new one: cut to its limit, without trailing blanks.
+QString storedName(const QString& name, int limit) {
+  QString cut = name.left(limit);
+  while (!cut.isEmpty() && cut.back().isSpace()) cut.chop(1);
+  return cut;
+}
+
+constexpr int kRefLimit = 100;
+constexpr int kComLimit = 50;
+
+// Copies the given (non-empty) fields over the record's; the labels of those that changed.
+QStringList merge(ImportPlan::Record& record, const QStringList& given, const QStringList& labels) {
+  QStringList changed;
+  for (int i = 0; i < given.size(); ++i) {
+    if (given[i].isEmpty() || record.fields.value(i) == given[i]) continue;
+    record.fields[i] = given[i];
+    changed << labels.value(i);
+  }
+  if (!changed.isEmpty()) record.dirty = true;
+  return changed;
+}
+
+QVariant valueOf(const QString& field) { return field.isEmpty() ? QVariant() : QVariant(field); }
+
+}  // namespace
+
+ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
+  ImportPlan plan;
+  QHash<QString, qsizetype> companyAt, contactAt;
+  // The book as it is: every company and contact with rows, listed or left by a delete.
+  QSet<QString> listed, listedContacts;
+  for (const BookRow& row : rows.refs) listed.insert(nameKey(row.ref));
+  for (const BookRow& row : rows.refCom) listedContacts.insert(contactKey(row.ref, row.com));
+  const auto companyIndex = [&](const QString& name) -> qsizetype {
+    const QString key = nameKey(name);
+    if (const auto it = companyAt.constFind(key); it != companyAt.cend()) return *it;
+    companyAt.insert(key, plan.companies.size());
+    plan.companies.append({name, {}, QStringList(companyFieldLabels().size()), listed.contains(key)});
+    return plan.companies.size() - 1;
+  };
+  for (const BookRow& row : rows.refs) companyIndex(row.ref);
+  for (const BookRow& row : rows.refData) {
+    ImportPlan::Record& company = plan.companies[companyIndex(row.ref)];
+    if (company.dataRow == 0) {
+      company.dataRow = row.rowid;
+      company.fields = row.fields;
+    }
+  }
+  const auto contactIndex = [&](const QString& ref, const QString& com) -> qsizetype {
+    const QString key = contactKey(ref, com);
+    if (const auto it = contactAt.constFind(key); it != contactAt.cend()) return *it;
+    contactAt.insert(key, plan.contacts.size());
+    plan.contacts.append({ref, com, QStringList(contactFieldLabels().size()),
+                          listedContacts.contains(key)});
+    return plan.contacts.size() - 1;
+  };
+  for (const BookRow& row : rows.refCom) contactIndex(row.ref, row.com);
+  for (const BookRow& row : rows.refComData) {
+    ImportPlan::Record& contact = plan.contacts[contactIndex(row.ref, row.com)];
+    if (contact.dataRow == 0) {
+      contact.dataRow = row.rowid;
+      contact.fields = row.fields;
+    }
+  }
+
+  for (const ImportEntry& entry : entries) {
+    const QString companyName = storedName(entry.company, kRefLimit);
+    if (entry.company.size() > kRefLimit)
+      plan.report << QStringLiteral("line %1: the company name is cut to %2 characters")
+                         .arg(entry.line)
+                         .arg(kRefLimit);
+    ImportPlan::Record& company = plan.companies[companyIndex(companyName)];
+    bool touched = false;
+    if (!company.listed) {
+      company.listed = company.addListRow = company.dirty = touched = true;
+      merge(company, entry.companyFields, companyFieldLabels());
+      plan.report << "add company " + company.ref;
+      ++plan.added;
+    } else if (const QStringList changed = merge(company, entry.companyFields, companyFieldLabels());
+               !changed.isEmpty()) {
+      touched = true;
+      plan.report << QStringLiteral("change company %1: %2").arg(company.ref, changed.join(", "));
+      ++plan.changed;
+    }
+    if (!entry.contact.isEmpty()) {
+      const QString contactName = storedName(entry.contact, kComLimit);
+      if (entry.contact.size() > kComLimit)
+        plan.report << QStringLiteral("line %1: the contact name is cut to %2 characters")
+                           .arg(entry.line)
+                           .arg(kComLimit);
+      // The company's name as stored links the contact to it.
+      ImportPlan::Record& contact = plan.contacts[contactIndex(company.ref, contactName)];
+      const QString who = company.ref + " / " + contact.com;
+      if (!contact.listed) {
+        contact.listed = contact.addListRow = contact.dirty = touched = true;
+        merge(contact, entry.contactFields, contactFieldLabels());
+        plan.report << "add contact " + who;
+        ++plan.added;
+      } else if (const QStringList changed = merge(contact, entry.contactFields, contactFieldLabels());
+                 !changed.isEmpty()) {
+        touched = true;
+        plan.report << QStringLiteral("change contact %1: %2").arg(who, changed.join(", "));
+        ++plan.changed;
+      }
+    }
+    if (!touched) ++plan.unchanged;
+  }
+  return plan;
+}
+
+int applyImport(store::Database& database, const store::Book& book, const ImportPlan& plan) {
+  const auto columns = [](const QStringList& keys, const QStringList& fields) {
+    return (keys + fields).join(", ");
+  };
+  const auto marks = [](qsizetype count) { return QStringList(count, "?").join(", "); };
+  const auto assignments = [](const QStringList& fields) { return fields.join(" = ?, ") + " = ?"; };
+  const QStringList& refFields = store::referenceColumns();
+  const QStringList& comFields = store::contactColumns();
+  return database.inTransaction([&] {
+    store::Query addRef(database, QStringLiteral("INSERT INTO %1 (ref) VALUES (?)")
+                                      .arg(book.table(store::kRef)));
+    store::Query addRefData(database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(book.table(store::kRefData),
+                                               columns({"ref"}, refFields),
+                                               marks(refFields.size() + 1)));
+    store::Query setRefData(database, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                          .arg(book.table(store::kRefData), assignments(refFields)));
+    store::Query addCom(database, QStringLiteral("INSERT INTO %1 (ref, com) VALUES (?, ?)")
+                                      .arg(book.table(store::kRefCom)));
+    store::Query addComData(database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(book.table(store::kRefComData),
+                                               columns({"ref", "com"}, comFields),
+                                               marks(comFields.size() + 2)));
+    store::Query setComData(database, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                          .arg(book.table(store::kRefComData), assignments(comFields)));
+    // Table by table: the engine's page cache then holds one table and its index at a time.
+    int error = store::errNone;
+    const auto keysOf = [](const ImportPlan::Record& record, bool isContact) {
+      return isContact ? QVariantList{record.ref, record.com} : QVariantList{record.ref};
+    };
+    const auto addListRows = [&](const QList<ImportPlan::Record>& records, bool isContact) {
+      for (qsizetype i = 0; error == store::errNone && i < records.size(); ++i) {
+        if (records[i].addListRow)
+          error = (isContact ? addCom : addRef).exec(keysOf(records[i], isContact));
+      }
+    };
+    const auto writeData = [&](const QList<ImportPlan::Record>& records, bool isContact) {
+      for (qsizetype i = 0; error == store::errNone && i < records.size(); ++i) {
+        const ImportPlan::Record& record = records[i];
+        if (!record.dirty) continue;
+        QVariantList values;
+        for (const QString& field : record.fields) values << valueOf(field);
+        if (record.dataRow != 0)
+          error = (isContact ? setComData : setRefData).exec(values << record.dataRow);
+        else
+          error = (isContact ? addComData : addRefData).exec(keysOf(record, isContact) + values);
+      }
+    };
+    addListRows(plan.companies, false);
+    writeData(plan.companies, false);
+    addListRows(plan.contacts, true);
+    writeData(plan.contacts, true);
+    return error;
+  });
+}
+
+}  // namespace maintenance

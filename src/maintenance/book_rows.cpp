@@ -1,0 +1,128 @@
+#include "maintenance/book_rows.h"
+
+#include <QSet>
+
+#include "store/errors.h"
+#include "store/query.h"
+#include "store/textkey.h"
+
+namespace maintenance {
+namespace {
+
+int readTable(store::Database& database, const QString& table, bool hasCom,
+              const QStringList& fields, QList<BookRow>& out) {
+  QStringList columns{"rowid", "ref"};
+  if (hasCom) columns << "com";
+  columns << fields;
+  // A row without a name belongs to no record.
+  const QString named = hasCom ? "ref IS NOT NULL AND com IS NOT NULL" : "ref IS NOT NULL";
+  store::Query query(database, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
+                                   .arg(columns.join(", "), table, named));
+  int error = query.exec();
+  const int first = hasCom ? 3 : 2;
+  for (; error == store::errNone && query.hasRow(); error = query.next()) {
+    BookRow row;
+    row.rowid = query.integer(0);
+    row.ref = query.text(1);
+    if (hasCom) row.com = query.text(2);
+    row.fields.reserve(fields.size());
+    for (int i = 0; i < fields.size(); ++i) row.fields << query.text(first + i);
+    out.append(std::move(row));
+  }
+  return error;
+}
+
+}  // namespace
+
+namespace {
+
+// Appends NAME's key to KEY; false when NAME holds a character outside ASCII, whose upper case
+// only the store's own function gives.
+bool appendAsciiKey(QString& key, const QString& name) {
+  for (const QChar c : name) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) return false;
+    key += (u >= 'a' && u <= 'z') ? QChar(u - 'a' + 'A') : c;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString nameKey(const QString& name) {
+  // Most names are ASCII: the same upper case as the store's, without its Unicode tables.
+  QString key;
+  key.reserve(name.size());
+  return appendAsciiKey(key, name) ? key : store::upperKey(name);
+}
+
+QString contactKey(const QString& ref, const QString& com) {
+  QString key;
+  key.reserve(ref.size() + 1 + com.size());
+  if (appendAsciiKey(key, ref)) {
+    key += QChar(0);
+    if (appendAsciiKey(key, com)) return key;
+  }
+  return store::upperKey(ref) + QChar(0) + store::upperKey(com);
+}
+
+int readBookRows(store::Database& database, const store::Book& book, BookRows& rows) {
+  rows = {};
+  int error = readTable(database, book.table(store::kRef), false, {}, rows.refs);
+  if (error == store::errNone)
+    error = readTable(database, book.table(store::kRefData), false, store::referenceColumns(),
+                      rows.refData);
+  if (error == store::errNone)
+    error = readTable(database, book.table(store::kRefCom), true, {}, rows.refCom);
+  if (error == store::errNone)
+    error = readTable(database, book.table(store::kRefComData), true, store::contactColumns(),
+                      rows.refComData);
+  if (error == store::errNone && database.hasTable(book.table(store::kRefMemo)))
+    error = readTable(database, book.table(store::kRefMemo), false, {}, rows.refMemo);
+  return error;
+}
+
+QHash<QString, const BookRow*> firstRows(const QList<BookRow>& rows, bool byContact) {
+  QHash<QString, const BookRow*> first;
+  first.reserve(rows.size());
+  for (const BookRow& row : rows) {
+    const QString key = byContact ? contactKey(row.ref, row.com) : nameKey(row.ref);
+    if (!first.contains(key)) first.insert(key, &row);
+  }
+  return first;
+}
+
+QList<CompanyRecord> listedCompanies(const BookRows& rows) {
+  const QHash<QString, const BookRow*> data = firstRows(rows.refData, false);
+  const QHash<QString, const BookRow*> contactData = firstRows(rows.refComData, true);
+  QHash<QString, QList<const BookRow*>> contactsOf;
+  QSet<QString> listedContacts;
+  QHash<const BookRow*, QString> keyOf;
+  for (const BookRow& row : rows.refCom) {
+    const QString key = contactKey(row.ref, row.com);
+    if (listedContacts.contains(key)) continue;
+    listedContacts.insert(key);
+    keyOf.insert(&row, key);
+    contactsOf[key.section(QChar(0), 0, 0)].append(&row);
+  }
+  QList<CompanyRecord> companies;
+  QSet<QString> listed;
+  for (const BookRow& ref : rows.refs) {
+    const QString key = nameKey(ref.ref);
+    // A name listed twice is one company.
+    if (listed.contains(key)) continue;
+    listed.insert(key);
+    CompanyRecord company{ref.ref, {}, {}};
+    const BookRow* row = data.value(key);
+    company.fields = row ? row->fields : QStringList(store::referenceColumns().size());
+    for (const BookRow* contact : contactsOf.value(key)) {
+      const BookRow* fields = contactData.value(keyOf.value(contact));
+      company.contacts.append(
+          {contact->com, fields ? fields->fields : QStringList(store::contactColumns().size())});
+    }
+    companies.append(std::move(company));
+  }
+  return companies;
+}
+
+}  // namespace maintenance

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "store/book.h"
+#include "store/dao.h"
+
+// A whole book read at once: every row of its tables in row order, and the records the
+// program shows from them. The program links rows only by equal names, ignoring case, and
+// reads the first data row of a name; the same rules hold here.
+namespace maintenance {
+
+struct BookRow {
+  qlonglong rowid = 0;
+  QString ref;
+  QString com;
+  QStringList fields;  // the table's field columns in the book's column order
+};
+
+struct BookRows {
+  QList<BookRow> refs, refData, refCom, refComData, refMemo;
+};
+
+// Reads the four record tables and the notes table (none when it does not exist yet); rows
+// without a name are left out.
+int readBookRows(store::Database& database, const store::Book& book, BookRows& rows);
+
+struct ContactRecord {
+  QString name;
+  QStringList fields;  // telephone, telefax, mobile, e-mail, notes line
+};
+
+struct CompanyRecord {
+  QString name;
+  QStringList fields;  // the nine reference fields
+  QList<ContactRecord> contacts;
+};
+
+// The name key: names are equal when their upper-case forms are.
+QString nameKey(const QString& name);
+QString contactKey(const QString& ref, const QString& com);
+
+// The first data row of each name (or name pair), by key.
+QHash<QString, const BookRow*> firstRows(const QList<BookRow>& rows, bool byContact);
+
+// The companies of the reference list in its order, each name once, with their data and their
+// listed contacts.
+QList<CompanyRecord> listedCompanies(const BookRows& rows);
+
+}  // namespace maintenance

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "maintenance/book_rows.h"
+
+// Address files in and out of a book: vCard 4.0 (RFC 6350) or 3.0, and CSV (RFC 4180, UTF-8,
+// a header row). Export writes one card or row per contact and one per company without
+// contacts; import reads what export writes and the files other address books write.
+namespace maintenance {
+
+enum class ExchangeFormat { VCard4, VCard3, Csv };
+
+// The fields in words, in the book's column order: CSV headers and import reports.
+const QStringList& companyFieldLabels();   // "Street", "Locality" ... "Distance"
+const QStringList& contactFieldLabels();   // "Telephone" ... "Notes"
+
+// One card or row read from a file. Empty fields were not given.
+struct ImportEntry {
+  int line = 0;  // where it begins in the file
+  QString company;
+  QStringList companyFields;  // nine
+  QString contact;            // empty: the company alone
+  QStringList contactFields;  // five
+};
+
+// Companies without a name and contacts without a name cannot be written as cards or rows:
+// WARNINGS names them.
+QByteArray exportBook(const QList<CompanyRecord>& companies, ExchangeFormat format,
+                      QStringList& warnings);
+
+// Reads a vCard or CSV file (UTF-8, or Latin-1 when it is not valid UTF-8). False, with the
+// line in ERROR, for a file that is neither or is broken; WARNINGS names the cards and rows
+// left out (those without any name).
+bool parseExchange(const QByteArray& file, QList<ImportEntry>& entries, QStringList& warnings,
+                   QString& error);
+
+// The two formats, each for exchange.cpp.
+QByteArray writeVCards(const QList<CompanyRecord>& companies, bool version4);
+bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
+                QString& error);
+QByteArray writeCsv(const QList<CompanyRecord>& companies);
+bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
+             QString& error);
+
+// Completes an entry read from a file: a person without a company becomes a company of that
+// name with one contact; no name at all is a warning and false.
+bool completeEntry(ImportEntry& entry, QStringList& warnings);
+
+}  // namespace maintenance

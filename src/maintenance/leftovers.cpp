@@ -1,0 +1,137 @@
+#include "maintenance/leftovers.h"
+
+#include <QSet>
+
+#include "store/errors.h"
+#include "store/query.h"
+#include "store/statements.h"
+
+namespace maintenance {
+namespace {
+
+int insertRow(store::Database& database, const QString& table, const QStringList& keys,
+              const QVariantList& values) {
+  QStringList marks(keys.size(), QStringLiteral("?"));
+  store::Query insert(database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(table, keys.join(", "), marks.join(", ")));
+  return insert.exec(values);
+}
+
+// Whether TABLE has a row keyed by REF, by the store's own name matching.
+bool hasRow(store::Database& database, const QString& table, const QString& ref) {
+  store::Recordset rows;
+  return database.OpenRecordset(store::keyedSelect(table, ref), rows) == store::errNone &&
+         !rows.isEOF();
+}
+
+int deleteRows(store::Database& database, const QString& table, const QList<qlonglong>& ids) {
+  store::Query remove(database, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
+  int error = store::errNone;
+  for (const qlonglong id : ids) {
+    if (error == store::errNone) error = remove.exec({id});
+  }
+  return error;
+}
+
+}  // namespace
+
+Leftovers findLeftovers(const BookRows& rows) {
+  QSet<QString> listed;
+  for (const BookRow& row : rows.refs) listed.insert(nameKey(row.ref));
+  QSet<QString> listedContacts;
+  for (const BookRow& row : rows.refCom) listedContacts.insert(contactKey(row.ref, row.com));
+  const QHash<QString, const BookRow*> contactData = firstRows(rows.refComData, true);
+
+  Leftovers found;
+  QHash<QString, qsizetype> companyAt;
+  // The deleted company a row belongs to, entered at its first row; null for a listed one.
+  const auto companyOf = [&](const BookRow& row) -> CompanyRecord* {
+    const QString key = nameKey(row.ref);
+    if (listed.contains(key)) return nullptr;
+    if (!companyAt.contains(key)) {
+      companyAt.insert(key, found.companies.size());
+      found.companies.append({row.ref, QStringList(store::referenceColumns().size()), {}});
+    }
+    return &found.companies[companyAt.value(key)];
+  };
+
+  QSet<QString> seen;
+  for (const BookRow& row : rows.refData) {
+    CompanyRecord* company = companyOf(row);
+    if (!company) continue;
+    found.refData << row.rowid;
+    if (!seen.contains(nameKey(row.ref))) company->fields = row.fields;
+    seen.insert(nameKey(row.ref));
+  }
+  seen.clear();
+  for (const BookRow& row : rows.refCom) {
+    CompanyRecord* company = companyOf(row);
+    if (!company) continue;
+    found.refCom << row.rowid;
+    const QString key = contactKey(row.ref, row.com);
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    const BookRow* data = contactData.value(key);
+    company->contacts.append(
+        {row.com, data ? data->fields : QStringList(store::contactColumns().size())});
+  }
+  seen.clear();
+  for (const BookRow& row : rows.refComData) {
+    if (companyOf(row)) {
+      found.refComData << row.rowid;
+      continue;
+    }
+    const QString key = contactKey(row.ref, row.com);
+    if (listedContacts.contains(key)) continue;
+    found.refComData << row.rowid;
+    if (!seen.contains(key)) found.contacts.append({row.ref, {row.com, row.fields}});
+    seen.insert(key);
+  }
+  for (const BookRow& row : rows.refMemo) {
+    if (companyOf(row)) found.refMemo << row.rowid;
+  }
+  return found;
+}
+
+int undeleteCompany(store::Database& database, const store::Book& book, const Leftovers& found,
+                    const QString& name, QString& restoredName) {
+  for (const CompanyRecord& company : found.companies) {
+    if (nameKey(company.name) != nameKey(name)) continue;
+    restoredName = company.name;
+    return database.inTransaction([&] {
+      int error = insertRow(database, book.table(store::kRef), {"ref"}, {company.name});
+      // Notes or contacts alone: the company needs its data row to be shown.
+      if (error == store::errNone && !hasRow(database, book.table(store::kRefData), company.name))
+        error = insertRow(database, book.table(store::kRefData), {"ref"}, {company.name});
+      return error;
+    });
+  }
+  return store::errNoCurrentRecord;
+}
+
+int undeleteContact(store::Database& database, const store::Book& book, const Leftovers& found,
+                    const QString& company, const QString& contact, QString& restoredName) {
+  for (const DeletedContact& deleted : found.contacts) {
+    if (contactKey(deleted.company, deleted.contact.name) != contactKey(company, contact))
+      continue;
+    restoredName = deleted.contact.name;
+    return insertRow(database, book.table(store::kRefCom), {"ref", "com"},
+                     {deleted.company, deleted.contact.name});
+  }
+  return store::errNoCurrentRecord;
+}
+
+int purgeLeftovers(store::Database& database, const store::Book& book, const Leftovers& found) {
+  return database.inTransaction([&] {
+    int error = deleteRows(database, book.table(store::kRefData), found.refData);
+    if (error == store::errNone)
+      error = deleteRows(database, book.table(store::kRefCom), found.refCom);
+    if (error == store::errNone)
+      error = deleteRows(database, book.table(store::kRefComData), found.refComData);
+    if (error == store::errNone)
+      error = deleteRows(database, book.table(store::kRefMemo), found.refMemo);
+    return error;
+  });
+}
+
+}  // namespace maintenance

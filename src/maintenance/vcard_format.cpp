@@ -1,0 +1,359 @@
+#include "maintenance/exchange.h"
+
+// vCard: one card per contact (its company in ORG, the company's address, website and other
+// data on each of its cards) and one per company without contacts (KIND:org). Company fields
+// without a vCard property travel as X-WIKU- properties.
+namespace maintenance {
+namespace {
+
+// Indexes of the company's fields in ADR's seven components (-1: none of ours).
+constexpr int kAdrFields[7] = {4, 1, 0, 3, -1, 2, 5};
+constexpr int kWebsite = 6, kTaxNumber = 7, kDistance = 8;
+constexpr int kPhone = 0, kFax = 1, kMobile = 2, kEmail = 3, kNotes = 4;
+constexpr const char* kTaxProperty = "X-WIKU-TAX-NUMBER";
+constexpr const char* kDistanceProperty = "X-WIKU-DISTANCE";
+
+// Writes content lines straight as UTF-8, folded after 75 octets (CRLF and a blank), never
+// inside a character.
+class CardWriter {
+ public:
+  explicit CardWriter(QByteArray& out) : m_out(out) {}
+
+  void begin(const char* nameAndParams) {
+    m_column = 0;
+    raw(nameAndParams);
+    raw(":");
+  }
+  // A value: its text escaped, or as it stands.
+  void value(QStringView text, bool escape = true) {
+    const QByteArray bytes = text.toUtf8();
+    for (const char c : bytes) {
+      if (escape && (c == '\\' || c == ',' || c == ';' || c == '\n')) {
+        put('\\');
+        put(c == '\n' ? 'n' : c);
+      } else {
+        put(c);
+      }
+    }
+  }
+  void separator(char c) { put(c); }
+  void end() { m_out += "\r\n"; }
+  // A whole property, left out when TEXT is empty.
+  void property(const char* nameAndParams, const QString& text) {
+    if (text.isEmpty()) return;
+    begin(nameAndParams);
+    value(text);
+    end();
+  }
+
+ private:
+  void raw(const char* text) {
+    for (; *text; ++text) put(*text);
+  }
+  void put(char c) {
+    // The whole character must fit: a UTF-8 lead byte tells how many bytes follow it.
+    const quint8 byte = quint8(c);
+    const int size = byte < 0x80 ? 1 : byte < 0xC0 ? 0 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    if (size > 0 && m_column + size > 75) {
+      m_out += "\r\n ";
+      m_column = 1;
+    }
+    m_out += c;
+    ++m_column;
+  }
+
+  QByteArray& m_out;
+  int m_column = 0;
+};
+
+void writeCard(QByteArray& out, const CompanyRecord& company, const ContactRecord* contact,
+               bool version4) {
+  CardWriter card(out);
+  out += version4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+  if (!contact) out += version4 ? "KIND:org\r\n" : "X-ABShowAs:COMPANY\r\n";
+  const QString& name = contact ? contact->name : company.name;
+  card.property("FN", name);
+  if (!version4) {
+    card.begin("N");
+    if (contact) card.value(name);
+    card.value(u";;;;", false);
+    card.end();
+  }
+  card.property("ORG", company.name);
+  bool anyAdr = false;
+  for (const int field : kAdrFields) anyAdr = anyAdr || (field >= 0 && !company.fields.value(field).isEmpty());
+  if (anyAdr) {
+    card.begin(version4 ? "ADR;TYPE=work" : "ADR;TYPE=WORK");
+    for (int i = 0; i < 7; ++i) {
+      if (i > 0) card.separator(';');
+      if (kAdrFields[i] >= 0) card.value(company.fields.value(kAdrFields[i]));
+    }
+    card.end();
+  }
+  card.property("URL", company.fields.value(kWebsite));
+  card.property(kTaxProperty, company.fields.value(kTaxNumber));
+  card.property(kDistanceProperty, company.fields.value(kDistance));
+  if (contact) {
+    const QStringList& f = contact->fields;
+    card.property(version4 ? "TEL;VALUE=text;TYPE=work,voice" : "TEL;TYPE=WORK,VOICE", f.value(kPhone));
+    card.property(version4 ? "TEL;VALUE=text;TYPE=work,fax" : "TEL;TYPE=WORK,FAX", f.value(kFax));
+    card.property(version4 ? "TEL;VALUE=text;TYPE=cell" : "TEL;TYPE=CELL", f.value(kMobile));
+    card.property(version4 ? "EMAIL;TYPE=work" : "EMAIL;TYPE=INTERNET,WORK", f.value(kEmail));
+    card.property("NOTE", f.value(kNotes));
+  }
+  out += "END:VCARD\r\n";
+}
+
+// ---- reading ----
+
+struct ContentLine {
+  int line = 0;
+  QString name;                       // upper case, without a group
+  QList<QPair<QString, QString>> params;  // upper-case names; each value as written
+  QStringList bareParams;             // vCard 2.1 parameters without a name (TEL;CELL:)
+  QString value;
+
+  // The first value of the parameter NAME.
+  QString param(const QString& name) const {
+    for (const auto& [key, value] : params)
+      if (key == name) return value;
+    return {};
+  }
+};
+
+QString unescaped(QStringView value) {
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c != '\\' || i + 1 == value.size()) {
+      out += c;
+      continue;
+    }
+    const QChar next = value[++i];
+    out += (next == 'n' || next == 'N') ? QChar('\n') : next;
+  }
+  return out;
+}
+
+// Components of a structured value, split at the semicolons no backslash escapes.
+QStringList components(const QString& value) {
+  QStringList parts;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\') {
+      ++i;
+    } else if (value[i] == ';') {
+      parts << unescaped(QStringView(value).mid(start, i - start));
+      start = i + 1;
+    }
+  }
+  parts << unescaped(QStringView(value).mid(start));
+  return parts;
+}
+
+// Quoted-printable (vCard 2.1) bytes back to text in the card's character set.
+QString fromQuotedPrintable(const QString& value, const QString& charset) {
+  QByteArray bytes;
+  const QByteArray raw = value.toLatin1();
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '=' && i + 2 < raw.size()) {
+      bool ok = false;
+      const int byte = raw.mid(i + 1, 2).toInt(&ok, 16);
+      if (ok) {
+        bytes += char(byte);
+        i += 2;
+        continue;
+      }
+    }
+    bytes += raw[i];
+  }
+  return charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 || charset.isEmpty()
+             ? QString::fromUtf8(bytes)
+             : QString::fromLatin1(bytes);
+}
+
+bool parseLine(const QString& text, int line, ContentLine& out) {
+  // The name and parameters end at the first colon outside double quotes.
+  qsizetype colon = -1;
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    else if (text[i] == ':' && !quoted) {
+      colon = i;
+      break;
+    }
+  }
+  if (colon <= 0) return false;
+  out.line = line;
+  out.value = text.mid(colon + 1);
+  const QStringList head = text.left(colon).split(';');
+  out.name = head.first().section('.', -1).trimmed().toUpper();
+  for (qsizetype i = 1; i < head.size(); ++i) {
+    const qsizetype equals = head[i].indexOf('=');
+    if (equals < 0) {
+      out.bareParams << head[i].trimmed().toUpper();
+      continue;
+    }
+    QString value = head[i].mid(equals + 1);
+    value.remove('"');
+    const QString name = head[i].left(equals).trimmed().toUpper();
+    for (const QString& part : value.split(',')) out.params.append({name, part});
+  }
+  if (out.param("ENCODING").compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
+    out.value = fromQuotedPrintable(out.value, out.param("CHARSET"));
+  return !out.name.isEmpty();
+}
+
+QStringList typesOf(const ContentLine& line) {
+  QStringList types = line.bareParams;
+  for (const auto& [name, value] : line.params)
+    if (name == QLatin1String("TYPE")) types << value.trimmed().toUpper();
+  return types;
+}
+
+// The card's entry; false when it has no name at all.
+bool entryOf(const QList<ContentLine>& card, int beginLine, ImportEntry& entry,
+             QStringList& warnings) {
+  entry = {};
+  entry.line = beginLine;
+  entry.companyFields.resize(companyFieldLabels().size());
+  entry.contactFields.resize(contactFieldLabels().size());
+  const auto setOnce = [](QString& field, const QString& value) {
+    if (field.isEmpty()) field = value;
+  };
+  QString fullName, structuredName;
+  bool organisation = false;
+  for (const ContentLine& line : card) {
+    const QString& name = line.name;
+    if (name == "FN") {
+      setOnce(fullName, unescaped(line.value));
+    } else if (name == "N") {
+      const QStringList parts = components(line.value);
+      // Prefix, given, additional, family, suffix: the order a name is said in.
+      QStringList said;
+      for (const int index : {3, 1, 2, 0, 4}) {
+        const QString part = parts.value(index).trimmed();
+        if (!part.isEmpty()) said << part;
+      }
+      setOnce(structuredName, said.join(' '));
+    } else if (name == "ORG") {
+      setOnce(entry.company, components(line.value).value(0));
+    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
+      organisation = organisation || line.value.trimmed().compare("org", Qt::CaseInsensitive) == 0;
+    } else if (name == "X-ABSHOWAS") {
+      organisation = organisation || line.value.trimmed().compare("COMPANY", Qt::CaseInsensitive) == 0;
+    } else if (name == "ADR") {
+      const QStringList parts = components(line.value);
+      for (int i = 0; i < 7; ++i) {
+        if (kAdrFields[i] >= 0) setOnce(entry.companyFields[kAdrFields[i]], parts.value(i));
+      }
+    } else if (name == "URL") {
+      setOnce(entry.companyFields[kWebsite], unescaped(line.value));
+    } else if (name == QLatin1String(kTaxProperty)) {
+      setOnce(entry.companyFields[kTaxNumber], unescaped(line.value));
+    } else if (name == QLatin1String(kDistanceProperty)) {
+      setOnce(entry.companyFields[kDistance], unescaped(line.value));
+    } else if (name == "TEL") {
+      const QStringList types = typesOf(line);
+      QString number = unescaped(line.value);
+      if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) number = number.mid(4);
+      const int field = types.contains("CELL") ? kMobile : types.contains("FAX") ? kFax : kPhone;
+      setOnce(entry.contactFields[field], number);
+    } else if (name == "EMAIL") {
+      setOnce(entry.contactFields[kEmail], unescaped(line.value));
+    } else if (name == "NOTE") {
+      setOnce(entry.contactFields[kNotes], unescaped(line.value));
+    }
+  }
+  const QString person = fullName.isEmpty() ? structuredName : fullName;
+  if (organisation) {
+    if (entry.company.isEmpty()) entry.company = person;
+  } else {
+    entry.contact = person;
+  }
+  return completeEntry(entry, warnings);
+}
+
+}  // namespace
+
+QByteArray writeVCards(const QList<CompanyRecord>& companies, bool version4) {
+  QByteArray out;
+  for (const CompanyRecord& company : companies) {
+    if (company.contacts.isEmpty()) writeCard(out, company, nullptr, version4);
+    for (const ContactRecord& contact : company.contacts)
+      writeCard(out, company, &contact, version4);
+  }
+  return out;
+}
+
+bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
+                QString& error) {
+  QList<ContentLine> card;
+  int begin = 0;
+  // Handles one logical line; false, with ERROR, when the file is broken there.
+  const auto handle = [&](int line, const QString& content) {
+    if (content.trimmed().isEmpty()) return true;
+    ContentLine parsed;
+    if (!parseLine(content, line, parsed)) {
+      error = QStringLiteral("line %1: this is not a vCard line").arg(line);
+      return false;
+    }
+    const auto is = [&](const char* name, const char* value) {
+      return parsed.name == QLatin1String(name) &&
+             parsed.value.trimmed().compare(QLatin1String(value), Qt::CaseInsensitive) == 0;
+    };
+    if (is("BEGIN", "VCARD")) {
+      if (begin != 0) {
+        error = QStringLiteral("line %1: a card begins before the card of line %2 has ended")
+                    .arg(line)
+                    .arg(begin);
+        return false;
+      }
+      begin = line;
+      card.clear();
+    } else if (begin == 0) {
+      error = QStringLiteral("line %1: this line is outside any card").arg(line);
+      return false;
+    } else if (is("END", "VCARD")) {
+      ImportEntry entry;
+      if (entryOf(card, begin, entry, warnings)) entries.append(std::move(entry));
+      begin = 0;
+    } else {
+      card.append(std::move(parsed));
+    }
+    return true;
+  };
+  // Logical lines, one at a time: a physical line that begins with a blank or a tab continues
+  // the one before; a quoted-printable value ending in '=' continues on the next line.
+  QString pending;
+  int pendingLine = 0;
+  int number = 0;
+  for (QStringView physical : QStringView(text).split('\n')) {
+    ++number;
+    if (physical.endsWith('\r')) physical.chop(1);
+    if (pendingLine != 0 && (physical.startsWith(' ') || physical.startsWith('\t'))) {
+      pending += physical.mid(1);
+      continue;
+    }
+    if (pendingLine != 0 && pending.endsWith('=') &&
+        pending.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
+      pending.chop(1);
+      pending += physical;
+      continue;
+    }
+    if (pendingLine != 0 && !handle(pendingLine, pending)) return false;
+    pending = physical.toString();
+    pendingLine = number;
+  }
+  if (pendingLine != 0 && !handle(pendingLine, pending)) return false;
+  if (begin != 0) {
+    error = QStringLiteral("line %1: the card that begins here has no end (the file is cut "
+                           "short?)")
+                .arg(begin);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace maintenance

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+#include "store/dao.h"
+
+// A statement prepared once and run many times with new values, for work on whole books
+// (exports, imports, clean-ups) where preparing each row's statement anew would cost more
+// than the row. Values are always bound, never put into the text. A Query must end before
+// the Database it was made on is closed.
+namespace store {
+
+class Query {
+ public:
+  Query(Database& database, const QString& text);
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  // Binds PARAMS and runs the statement from its start: a write is carried out, a read is
+  // positioned on its first row (or at its end).
+  int exec(const QVariantList& params = {});
+  bool hasRow() const { return m_hasRow; }
+  int next();
+  // The column of the current row as text; Null reads as empty text.
+  QString text(int column) const;
+  qlonglong integer(int column) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  bool m_hasRow = false;
+};
+
+}  // namespace store

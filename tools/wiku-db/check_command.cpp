@@ -1,0 +1,54 @@
+#include "command.h"
+#include "commands.h"
+#include "maintenance/database_check.h"
+#include "passwords.h"
+
+namespace dbtool {
+namespace {
+
+class CheckCommand : public Command {
+ public:
+  CheckCommand()
+      : Command("check", "Checks the database's integrity, tables and columns",
+                "Runs the engine's integrity check, then compares the tables and columns\n"
+                "with those of a wiKu database. Exits 0 for a sound file, 1 for a damaged or\n"
+                "unopenable one.",
+                {}, 0, 0) {}
+
+ protected:
+  int execute(Invocation& invocation) const override {
+    if (!invocation.databaseExists()) return kFailed;
+    const std::optional<QString> password = currentPassword(invocation.database, invocation);
+    if (!password) return kFailed;
+    const maintenance::DatabaseCheck check =
+        maintenance::checkDatabase(invocation.database, *password);
+    QTextStream& out = invocation.console.out;
+    out << "Checking " << invocation.database << '\n';
+    if (check.openError != 0)
+      return invocation.fail("cannot open " + invocation.database + ": " + check.firstFault());
+    if (check.integrity.isEmpty()) {
+      out << "  integrity: ok\n";
+    } else {
+      out << "  integrity: " << check.integrity.size() << " problem(s)\n";
+      for (const QString& line : check.integrity) out << "    " << line << '\n';
+    }
+    if (check.schema.isEmpty()) {
+      out << "  tables and columns: ok\n";
+    } else {
+      out << "  tables and columns: " << check.schema.size() << " problem(s)\n";
+      for (const QString& line : check.schema) out << "    " << line << '\n';
+    }
+    for (const QString& line : check.notes) out << "  note: " << line << '\n';
+    if (check.sound()) {
+      out << "The database is sound.\n";
+      return kDone;
+    }
+    return invocation.fail(invocation.database + " is damaged: " + check.firstFault());
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Command> makeCheckCommand() { return std::make_shared<CheckCommand>(); }
+
+}  // namespace dbtool

@@ -1,0 +1,73 @@
+#include <QSaveFile>
+
+#include "command.h"
+#include "commands.h"
+#include "maintenance/book_rows.h"
+#include "maintenance/exchange.h"
+#include "open_database.h"
+#include "store/errors.h"
+
+namespace dbtool {
+namespace {
+
+class ExportCommand : public Command {
+ public:
+  ExportCommand()
+      : Command("export", "Writes the book as vCards or CSV",
+                "Writes one vCard (4.0, or 3.0 with --format vcard3) per contact with its\n"
+                "company in ORG, and one per company without contacts; or CSV (UTF-8, a header\n"
+                "row naming the fields, one row per contact). Into FILE, or else to standard\n"
+                "output.",
+                "[FILE]", 0, 1) {}
+
+ protected:
+  QList<QCommandLineOption> options() const override {
+    return {{"format", "vcard (the default), vcard3 or csv", "FORMAT", "vcard"}};
+  }
+
+  int execute(Invocation& invocation) const override {
+    const QString formatName = invocation.parser.value("format");
+    maintenance::ExchangeFormat format = maintenance::ExchangeFormat::VCard4;
+    if (formatName == QLatin1String("vcard3")) format = maintenance::ExchangeFormat::VCard3;
+    else if (formatName == QLatin1String("csv")) format = maintenance::ExchangeFormat::Csv;
+    else if (formatName != QLatin1String("vcard")) {
+      invocation.console.err << "wiku-db export: --format takes vcard, vcard3 or csv\n";
+      return kUsage;
+    }
+    store::Database database;
+    if (!openDatabase(invocation, database)) return kFailed;
+    maintenance::BookRows rows;
+    if (const int error = maintenance::readBookRows(database, store::Book(invocation.book), rows))
+      return invocation.fail(QString::fromUtf8(store::describe(error)));
+    database.Close();
+    const QList<maintenance::CompanyRecord> companies = maintenance::listedCompanies(rows);
+    QStringList warnings;
+    const QByteArray file = maintenance::exportBook(companies, format, warnings);
+    for (const QString& warning : warnings) invocation.console.err << "wiku-db: " << warning << '\n';
+
+    qsizetype contacts = 0;
+    for (const auto& company : companies) contacts += company.contacts.size();
+    const QString summary = QStringLiteral("exported %1 companies and %2 contacts of the %3 book")
+                                .arg(companies.size())
+                                .arg(contacts)
+                                .arg(bookName(invocation));
+    if (invocation.arguments.isEmpty()) {
+      invocation.console.out << QString::fromUtf8(file);
+      invocation.console.err << "wiku-db: " << summary << '\n';
+      return kDone;
+    }
+    // Written whole or not at all: an existing file is replaced only by a complete one.
+    QSaveFile out(invocation.arguments.at(0));
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())
+      return invocation.fail(QStringLiteral("cannot write %1: %2")
+                                 .arg(invocation.arguments.at(0), out.errorString()));
+    invocation.console.out << "wiku-db: " << summary << " to " << invocation.arguments.at(0) << '\n';
+    return kDone;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Command> makeExportCommand() { return std::make_shared<ExportCommand>(); }
+
+}  // namespace dbtool

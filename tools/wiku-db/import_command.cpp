@@ -1,0 +1,73 @@
+#include <QFile>
+
+#include "command.h"
+#include "commands.h"
+#include "maintenance/book_import.h"
+#include "maintenance/exchange.h"
+#include "open_database.h"
+#include "store/errors.h"
+
+namespace dbtool {
+namespace {
+
+class ImportCommand : public Command {
+ public:
+  ImportCommand()
+      : Command("import", "Merges vCards or CSV into the book",
+                "Reads vCards (4.0, 3.0 or 2.1) or CSV (a header row naming the fields) as\n"
+                "export writes them or other address books do, UTF-8 or Latin-1. Companies\n"
+                "and contacts are matched by name ignoring case: a known one gets the fields\n"
+                "the file gives, a new one is added. Prints what it adds, changes and skips.\n"
+                "Runs in one transaction: a bad file changes nothing, and the error names its\n"
+                "line. --dry-run only prints.",
+                "FILE", 1, 1) {}
+
+ protected:
+  QList<QCommandLineOption> options() const override {
+    return {{"dry-run", "print what would be done, change nothing"}};
+  }
+
+  int execute(Invocation& invocation) const override {
+    const QString path = invocation.arguments.at(0);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      return invocation.fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const QByteArray content = file.readAll();
+    file.close();
+    QList<maintenance::ImportEntry> entries;
+    QStringList warnings;
+    QString error;
+    if (!maintenance::parseExchange(content, entries, warnings, error))
+      return invocation.fail(QStringLiteral("%1: %2; nothing was imported").arg(path, error));
+
+    store::Database database;
+    if (!openDatabase(invocation, database)) return kFailed;
+    const store::Book book(invocation.book);
+    maintenance::BookRows rows;
+    if (const int failure = maintenance::readBookRows(database, book, rows))
+      return invocation.fail(QString::fromUtf8(store::describe(failure)));
+    const maintenance::ImportPlan plan = maintenance::planImport(rows, entries);
+
+    QTextStream& out = invocation.console.out;
+    for (const QString& line : plan.report) out << line << '\n';
+    for (const QString& warning : warnings) out << warning << '\n';
+    out << QStringLiteral("%1 added, %2 changed, %3 unchanged, %4 skipped\n")
+               .arg(plan.added)
+               .arg(plan.changed)
+               .arg(plan.unchanged)
+               .arg(warnings.size());
+    if (invocation.parser.isSet("dry-run")) {
+      out << "Dry run: nothing was changed.\n";
+      return kDone;
+    }
+    if (const int failure = maintenance::applyImport(database, book, plan))
+      return invocation.fail("nothing was imported: " + QString::fromUtf8(store::describe(failure)));
+    return kDone;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Command> makeImportCommand() { return std::make_shared<ImportCommand>(); }
+
+}  // namespace dbtool

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "command.h"
+#include "store/dao.h"
+
+namespace dbtool {
+
+// Opens the invocation's database with its password for the book commands; false, after
+// saying why, when it cannot be opened or is no wiKu database.
+bool openDatabase(const Invocation& invocation, store::Database& database);
+
+// The book the invocation names, in words: "customers" or "suppliers".
+QString bookName(const Invocation& invocation);
+
+}  // namespace dbtool

@@ -1,0 +1,65 @@
+#include "command.h"
+#include "commands.h"
+#include "exclusive_use.h"
+#include "maintenance/leftovers.h"
+#include "open_database.h"
+#include "passwords.h"
+#include "store/errors.h"
+
+namespace dbtool {
+namespace {
+
+class PurgeCommand : public Command {
+ public:
+  PurgeCommand()
+      : Command("purge", "Removes deleted companies and contacts for good",
+                "Removes the rows that deleted companies and contacts leave behind, after\n"
+                "saying how many. Asks for confirmation on a terminal; without one it needs\n"
+                "--yes. Refused while wiKu or another program holds the database.",
+                {}, 0, 0) {}
+
+ protected:
+  QList<QCommandLineOption> options() const override {
+    return {{"yes", "remove without asking"}};
+  }
+
+  int execute(Invocation& invocation) const override {
+    if (!invocation.databaseExists()) return kFailed;
+    const std::optional<QString> password = currentPassword(invocation.database, invocation);
+    if (!password) return kFailed;
+    const auto lock = takeExclusiveUse(invocation, *password);
+    if (!lock) return kFailed;
+    store::Database database;
+    if (!openDatabase(invocation, database)) return kFailed;
+    const store::Book book(invocation.book);
+    maintenance::BookRows rows;
+    if (const int error = maintenance::readBookRows(database, book, rows))
+      return invocation.fail(QString::fromUtf8(store::describe(error)));
+    const maintenance::Leftovers found = maintenance::findLeftovers(rows);
+    const qsizetype count = found.refData.size() + found.refCom.size() +
+                            found.refComData.size() + found.refMemo.size();
+    QTextStream& out = invocation.console.out;
+    out << "The " << bookName(invocation) << " book holds " << found.companies.size()
+        << " deleted company(ies) and " << found.contacts.size() << " deleted contact(s): "
+        << count << " row(s).\n";
+    out.flush();
+    if (count == 0) return kDone;
+    if (!invocation.parser.isSet("yes")) {
+      const std::optional<bool> answer =
+          invocation.console.confirm ? invocation.console.confirm("Remove them for good?")
+                                     : std::nullopt;
+      if (!answer) return invocation.fail("refused: not on a terminal; give --yes to remove them");
+      if (!*answer) return invocation.fail("nothing was removed");
+    }
+    if (const int error = maintenance::purgeLeftovers(database, book, found))
+      return invocation.fail("nothing was removed: " + QString::fromUtf8(store::describe(error)));
+    out << "wiku-db: removed " << count << " row(s)\n";
+    return kDone;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Command> makePurgeCommand() { return std::make_shared<PurgeCommand>(); }
+
+}  // namespace dbtool
