@@ -5,6 +5,17 @@ namespace testsupport {
 namespace {
 // A4 less the margins of a common office printer (1/6 inch each side).
 constexpr int kPrintableWidth = 11906 - 2 * 240;
+
+// A call that draws no text: its operation and its corners or sizes.
+PrinterCall shapeCall(const QString& operation, int x = 0, int y = 0, int x2 = 0, int y2 = 0) {
+  PrinterCall call;
+  call.operation = operation;
+  call.x = x;
+  call.y = y;
+  call.x2 = x2;
+  call.y2 = y2;
+  return call;
+}
 }  // namespace
 
 QString PrinterCall::toString() const {
@@ -84,27 +95,27 @@ int PrinterRecorder::deviceText(int x, int y, const QFont& font, const QString& 
 }
 
 int PrinterRecorder::deviceLine(int x1, int y1, int x2, int y2) {
-  return record({QStringLiteral("line"), x1, y1, x2, y2});
+  return record(shapeCall(QStringLiteral("line"), x1, y1, x2, y2));
 }
 
 int PrinterRecorder::devicePicture(int x, int y, int width, int height, const QPixmap&) {
-  return record({QStringLiteral("picture"), x, y, width, height});
+  return record(shapeCall(QStringLiteral("picture"), x, y, width, height));
 }
 
 int PrinterRecorder::deviceNewPage() {
-  const int error = record({QStringLiteral("NewPage")});
+  const int error = record(shapeCall(QStringLiteral("NewPage")));
   if (error == 0) ++m_page;
   return error;
 }
 
 int PrinterRecorder::deviceEndDoc() {
-  const int error = record({QStringLiteral("EndDoc")});
+  const int error = record(shapeCall(QStringLiteral("EndDoc")));
   if (error == 0) m_page = 1;
   return error;
 }
 
 void PrinterRecorder::deviceKillDoc() {
-  calls.append({QStringLiteral("KillDoc")});
+  calls.append(shapeCall(QStringLiteral("KillDoc")));
   m_page = 1;
 }
 
