@@ -31,11 +31,14 @@ void frmWiku::showError(const QString& text, int textWidth)
 }
 
 // The command closes the drop-down itself, so the state its timer last saw is over too: the
-// next key pressed in the list must not be taken for one in an open list.
+// next key pressed in the list must not be taken for one in an open list. The list is locked
+// at once: a message shown next runs the timer, which would take an unlocked, closed list for
+// one just closed and show the stored record over edits still pending.
 void frmWiku::closeDropDown(platform::ComboBox* list)
 {
   list->hidePopup();
   (list == Combo1 ? varDropped1 : blnDropped2) = false;
+  list->setLocked(true);
 }
 
 void frmWiku::selectEntry(platform::ComboBox* list, int index)
@@ -75,7 +78,6 @@ void frmWiku::addEntry(platform::ComboBox* list)
     if (select >= 0) selectEntry(list, select);
     closeDropDown(list);
     showError(text, width);
-    list->setLocked(true);
   };
   // A text of blanks only would be stored as an empty name, which no list shows.
   if (name.isEmpty()) return refuse(0, catalogue::strInvalidValue, kInvalidValueWidth);
@@ -91,7 +93,7 @@ void frmWiku::addEntry(platform::ComboBox* list)
   if (blnDirty) {
     list->setEditText(list->entry(list->listIndex()));
     closeDropDown(list);
-    if (!writeBack()) return list->setLocked(true);
+    if (!writeBack()) return;
   }
   const store::Book book = activeBook();
   const int error = reference ? book.addReference(store::dbMain, name)
