@@ -252,7 +252,8 @@ class TestMainWindow : public QObject {
     edited->clear();
     QTest::keyClicks(edited, "edited");
     QTest::keyClick(window->Combo1, Qt::Key_F4);
-    QTRY_VERIFY(window->Combo1->isDroppedDown());
+    // Keys reach the open list once its timer has seen it open, as between a person's keys.
+    QTRY_VERIFY(window->varDropped1);
     QVERIFY(!window->blnDirty);
     QTest::keyClick(window->Combo1->view(), Qt::Key_Down);
     QTest::keyClick(window->Combo1->view(), Qt::Key_Return);
