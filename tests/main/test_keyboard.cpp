@@ -429,11 +429,24 @@ class TestKeyboard : public QObject {
     press(Qt::Key_F4);
     QTRY_VERIFY(window->varDropped1);
     QCOMPARE(answerer.texts.size(), 3);
+    // A name already listed is refused without showing its stored record over the edits.
+    addTyped("ALPHA");
+    QCOMPARE(answerer.texts.size(), 4);
+    QCOMPARE(answerer.texts.last(), QStringLiteral("The value you did try input already exists."));
+    QCOMPARE(window->Text1->text(), QStringLiteral("edited"));
+    QVERIFY(window->blnDirty);
+
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->Combo1->setFocus();
+    press(Qt::Key_F4);
+    QTRY_VERIFY(window->varDropped1);
+    QCOMPARE(answerer.texts.size(), 5);
     lock.reset();
     addTyped("Beta");
     QCOMPARE(entries(window->Combo1), (QStringList{"Alpha", "Beta"}));
     QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("edited"));
-    QCOMPARE(answerer.texts.size(), 3);
+    QCOMPARE(answerer.texts.size(), 5);
   }
 
   void keysWhileAMessageIsOpenDoNothing()

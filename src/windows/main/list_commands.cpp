@@ -74,8 +74,13 @@ void frmWiku::addEntry(platform::ComboBox* list)
       list->currentText(),
       reference ? listrules::kReferenceNameLength : listrules::kContactNameLength);
   // The drop-down closes while the message is open, as it does when the window loses focus.
+  // Edits still pending (their write-back was refused) stay on screen: no other record is
+  // shown over them, so the list goes back to naming the record they belong to.
   auto refuse = [&](int select, const QString& text, int width) {
-    if (select >= 0) selectEntry(list, select);
+    if (blnDirty)
+      list->setEditText(list->entry(list->listIndex()));
+    else if (select >= 0)
+      selectEntry(list, select);
     closeDropDown(list);
     showError(text, width);
   };
@@ -99,7 +104,6 @@ void frmWiku::addEntry(platform::ComboBox* list)
   const int error = reference ? book.addReference(store::dbMain, name)
                               : book.addContact(store::dbMain, Combo1->currentText(), name);
   if (error != store::errNone) {
-    // The list goes back to naming the record on screen, whose edits may still be pending.
     list->setEditText(list->entry(list->listIndex()));
     return refuse(-1, saveRefusedText(), kRefusedWidth);
   }
