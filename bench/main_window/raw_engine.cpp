@@ -58,7 +58,9 @@ RawEngine::RawEngine(const QString& path) {
   }
 }
 
-RawEngine::~RawEngine() { sqlite3_close(m_db); }
+RawEngine::~RawEngine() {
+  sqlite3_close(m_db);
+}
 
 int RawEngine::readAllReferences() {
   // The store's own statement text, so both sides ask the engine the same question.

@@ -75,8 +75,8 @@ QList<std::array<QString, 5>> listingTexts(const QList<output::PostalAddress>& a
   QList<std::array<QString, 5>> blocks;
   for (const output::PostalAddress& a : addresses) {
     if (!a.poBox.isEmpty() && !a.postOffice.isEmpty())
-      blocks.append({a.name, catalogue::strCapPoBox + ' ' + a.poBox, a.postOffice, a.country,
-                     QString()});
+      blocks.append(
+          {a.name, catalogue::strCapPoBox + ' ' + a.poBox, a.postOffice, a.country, QString()});
     else
       blocks.append({a.name, a.street, a.locality, a.postCode, a.country});
   }
@@ -171,10 +171,9 @@ int main(int argc, char* argv[]) {
       << " ms (" << QFileInfo(folder.filePath("listing.pdf")).size() / 1024 << " KiB)\n"
       << "  reading the customers through the store, alone: " << QString::number(ms[1], 'f', 0)
       << " ms\n"
-      << "  the printout alone, customers in memory: " << QString::number(ms[2], 'f', 0)
-      << " ms\n"
-      << "bare QPainter, the same texts into a PDF: " << QString::number(bareMs, 'f', 0)
-      << " ms (" << QFileInfo(barePath).size() / 1024 << " KiB)\n"
+      << "  the printout alone, customers in memory: " << QString::number(ms[2], 'f', 0) << " ms\n"
+      << "bare QPainter, the same texts into a PDF: " << QString::number(bareMs, 'f', 0) << " ms ("
+      << QFileInfo(barePath).size() / 1024 << " KiB)\n"
       << "ratio: " << QString::number(listingMs / bareMs, 'f', 2) << "\n";
   main.close();
   return 0;

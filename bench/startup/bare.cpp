@@ -22,8 +22,7 @@ int main(int argc, char* argv[]) {
   const QByteArray key = qgetenv("WIKU_PASSWORD");
 
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-    return 1;
+  if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
   if (!key.isEmpty()) sqlite3_key(db, key.constData(), int(key.size()));
   QStringList names;
   sqlite3_stmt* statement = nullptr;

@@ -20,8 +20,7 @@ QString encryptedCopy(const QString& plain, const QString& encrypted) {
   sqlite3* db = nullptr;
   // The attached file is created through this connection.
   if (sqlite3_open_v2(QFile::encodeName(plain).constData(), &db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK) {
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return "cannot open " + plain;
   }

@@ -35,8 +35,8 @@ bool startOnce(const QString& program, const QString& folder, const QString& loc
   QProcess child;
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  const QStringList arguments = program.endsWith("bare") ? QStringList{folder}
-                                                         : QStringList{kChild, folder};
+  const QStringList arguments =
+      program.endsWith("bare") ? QStringList{folder} : QStringList{kChild, folder};
   QElapsedTimer timer;
   timer.start();
   child.start(program, arguments);

@@ -13,7 +13,11 @@ qint32 lngCaptionHeight = 0;
 QString strBuffer;
 
 // strDataPath never ends with "/" (the root folder gives ""), so one separator always joins.
-QString databaseFile() { return strDataPath + "/wiKu.mdb"; }
-QString outputFile() { return strDataPath + "/output.txt"; }
+QString databaseFile() {
+  return strDataPath + "/wiKu.mdb";
+}
+QString outputFile() {
+  return strDataPath + "/output.txt";
+}
 
 }  // namespace modMain

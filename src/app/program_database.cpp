@@ -7,9 +7,8 @@ namespace modMain {
 
 int openProgramDatabase() {
   if (store::dbMain.isOpen()) return 0;
-  return store::defaultWorkspace().OpenDatabase(databaseFile(), false, false,
-                                                store::connectString(store::strPassword),
-                                                store::dbMain);
+  return store::defaultWorkspace().OpenDatabase(
+      databaseFile(), false, false, store::connectString(store::strPassword), store::dbMain);
 }
 
 }  // namespace modMain

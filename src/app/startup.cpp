@@ -66,8 +66,7 @@ void readLanguage() {
 }
 
 bool isKnownLanguage(const QString& code) {
-  return code == QLatin1String("pt") || code == QLatin1String("uk") ||
-         code == QLatin1String("es");
+  return code == QLatin1String("pt") || code == QLatin1String("uk") || code == QLatin1String("es");
 }
 
 void openMainWindow() {
@@ -98,9 +97,9 @@ bool startSequence() {
   fixDataPath();
 
   if (!requiredFilesExist()) {
-    platform::systemMessage(kProduct,
-                            QStringLiteral("This is one application\r\n critical error warning.\r\n"),
-                            platform::MessageIcon::Critical);
+    platform::systemMessage(
+        kProduct, QStringLiteral("This is one application\r\n critical error warning.\r\n"),
+        platform::MessageIcon::Critical);
     return false;
   }
 
@@ -108,10 +107,10 @@ bool startSequence() {
   // say which file and why, and end.
   if (const QString reason = prepareDatabase(); !reason.isEmpty()) {
     store::dbMain.Close();
-    platform::systemMessage(
-        kProduct,
-        QStringLiteral("The database %1 could not be opened:\r\n%2.\r\n").arg(databaseFile(), reason),
-        platform::MessageIcon::Critical);
+    platform::systemMessage(kProduct,
+                            QStringLiteral("The database %1 could not be opened:\r\n%2.\r\n")
+                                .arg(databaseFile(), reason),
+                            platform::MessageIcon::Critical);
     return false;
   }
   readLanguage();
@@ -132,6 +131,8 @@ bool startSequence() {
 
 }  // namespace
 
-frmWiku* mainWindow() { return mainhost::current(); }
+frmWiku* mainWindow() {
+  return mainhost::current();
+}
 
 }  // namespace modMain

@@ -19,8 +19,12 @@ QString block(std::initializer_list<Line> lines) {
   return text;
 }
 
-Line plain(const QString& value) { return {value, value}; }
-Line attention(const QString& contact) { return {contact, QStringLiteral("Att.") + contact}; }
+Line plain(const QString& value) {
+  return {value, value};
+}
+Line attention(const QString& contact) {
+  return {contact, QStringLiteral("Att.") + contact};
+}
 
 }  // namespace
 
@@ -31,8 +35,10 @@ QString streetBlock(const ShownAddress& a) {
 
 QString postalBlock(const ShownAddress& a, const QString& poBoxCaption) {
   if (a.postOffice.isEmpty() || a.poBox.isEmpty()) return streetBlock(a);
-  return block({plain(a.reference), attention(a.contact),
-                {a.poBox, poBoxCaption + QLatin1Char(' ') + a.poBox}, plain(a.postOffice),
+  return block({plain(a.reference),
+                attention(a.contact),
+                {a.poBox, poBoxCaption + QLatin1Char(' ') + a.poBox},
+                plain(a.postOffice),
                 plain(a.country)});
 }
 

@@ -54,8 +54,8 @@ void ComboBox::fillSorted(QStringList names) {
 
 int ComboBox::addSorted(const QString& name) {
   const QStringList& entries = m_model->stringList();
-  const int index = int(std::upper_bound(entries.begin(), entries.end(), name, listOrderLess) -
-                        entries.begin());
+  const int index =
+      int(std::upper_bound(entries.begin(), entries.end(), name, listOrderLess) - entries.begin());
   const bool wasEmpty = entries.isEmpty();
   const QString text = currentText();
   m_model->insertRows(index, 1);
@@ -91,18 +91,26 @@ void ComboBox::setListIndex(int index) {
   setEditText(entry(index));
 }
 
-int ComboBox::listIndex() const { return currentIndex(); }
+int ComboBox::listIndex() const {
+  return currentIndex();
+}
 
 void ComboBox::setLocked(bool locked) {
   m_locked = locked;
   lineEdit()->setReadOnly(locked);
 }
 
-bool ComboBox::isLocked() const { return m_locked; }
+bool ComboBox::isLocked() const {
+  return m_locked;
+}
 
-bool ComboBox::isDroppedDown() const { return view()->isVisible(); }
+bool ComboBox::isDroppedDown() const {
+  return view()->isVisible();
+}
 
-void ComboBox::setDroppedHeightPixels(int pixels) { m_droppedHeight = pixels; }
+void ComboBox::setDroppedHeightPixels(int pixels) {
+  m_droppedHeight = pixels;
+}
 
 void ComboBox::showPopup() {
   emit dropDown();
@@ -115,12 +123,13 @@ void ComboBox::showPopup() {
     // The popup's own frame and margins come on top of the rows: trim it to the height left.
     QWidget* popup = view()->window();
     const int available = qMax(view()->sizeHintForRow(0), m_droppedHeight - height());
-    if (popup != this && popup->height() > available)
-      popup->resize(popup->width(), available);
+    if (popup != this && popup->height() > available) popup->resize(popup->width(), available);
   }
 }
 
-void ComboBox::hidePopup() { QComboBox::hidePopup(); }
+void ComboBox::hidePopup() {
+  QComboBox::hidePopup();
+}
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {
   // Alt+Up opens the list too, as Alt+Down and F4 do.

@@ -65,6 +65,8 @@ class ComboBox : public QComboBox {
 };
 
 // Whether the list shows its drop-down: what the lists' timers poll.
-inline bool fncComboDropped(const ComboBox* list) { return list->isDroppedDown(); }
+inline bool fncComboDropped(const ComboBox* list) {
+  return list->isDroppedDown();
+}
 
 }  // namespace platform

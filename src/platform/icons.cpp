@@ -10,7 +10,9 @@ constexpr int kFirstIcon = 101;
 constexpr int kLastIcon = 105;
 constexpr int kNaturalSize = 32;
 
-QString iconFile(int resource) { return QStringLiteral(":/icons/%1.svg").arg(resource); }
+QString iconFile(int resource) {
+  return QStringLiteral(":/icons/%1.svg").arg(resource);
+}
 
 QPixmap render(int resource, int size) {
   QSvgRenderer renderer(iconFile(resource));
@@ -25,7 +27,9 @@ QPixmap render(int resource, int size) {
 
 }  // namespace
 
-bool hasIcon(int resource) { return resource >= kFirstIcon && resource <= kLastIcon; }
+bool hasIcon(int resource) {
+  return resource >= kFirstIcon && resource <= kLastIcon;
+}
 
 QIcon icon(int resource) {
   if (!hasIcon(resource)) return {};

@@ -12,8 +12,8 @@ namespace platform {
 
 namespace vk {
 inline constexpr int Enter = 13, Escape = 27, PageUp = 33, PageDown = 34, End = 35, Home = 36,
-                     Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46,
-                     C = 67, V = 86, X = 88, F1 = 112, F4 = 115;
+                     Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46, C = 67,
+                     V = 86, X = 88, F1 = 112, F4 = 115;
 }
 namespace shift {
 inline constexpr int Shift = 1, Ctrl = 2, Alt = 4;

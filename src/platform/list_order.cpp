@@ -12,7 +12,9 @@ namespace {
 // The C and POSIX locales have no collation rules of their own and would compare code points
 // ("Ótica" after "Zé"): they take the root order of the Unicode collation tables, which is
 // also English's (English has no rules of its own).
-bool takesRootOrder() { return QLocale::system().language() == QLocale::C; }
+bool takesRootOrder() {
+  return QLocale::system().language() == QLocale::C;
+}
 
 // Printable ASCII and the blanks in the root order; a letter and its capital are equal.
 constexpr char16_t kRootAscii[] = u"\t\n\v\f\r _-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$0123456789";
@@ -86,8 +88,7 @@ class ListOrder {
   void rankAsciiCharacters() {
     QList<QString> characters;
     for (char16_t c = 0x09; c < 0x7f; ++c) {
-      if ((c > 0x0d && c < 0x20) || collator().compare(QString(QChar(c)), QString()) == 0)
-        continue;
+      if ((c > 0x0d && c < 0x20) || collator().compare(QString(QChar(c)), QString()) == 0) continue;
       characters << QString(QChar(c));
     }
     std::stable_sort(characters.begin(), characters.end(), collator());

@@ -11,7 +11,9 @@ constexpr int kTwipsPerPixel = 15;  // a picture's natural size: its pixels at 9
 
 }  // namespace
 
-Printer::Printer() { updateFont(); }
+Printer::Printer() {
+  updateFont();
+}
 
 template <typename Operation>
 int Printer::run(Operation operation) {
@@ -27,7 +29,9 @@ int Printer::setting(Setting which, int value, bool supported) {
   });
 }
 
-int Printer::setPaperSize(int code) { return setting(Setting::PaperSize, code, code == kPaperA4); }
+int Printer::setPaperSize(int code) {
+  return setting(Setting::PaperSize, code, code == kPaperA4);
+}
 
 int Printer::setColorMode(int mode) {
   return setting(Setting::ColorMode, mode, mode == kColorMonochrome || mode == kColorColour);
@@ -134,9 +138,13 @@ void Printer::KillDoc() {
   m_y = 0;
 }
 
-double Printer::TextWidth(const QString& text) const { return m_metrics.horizontalAdvance(text); }
+double Printer::TextWidth(const QString& text) const {
+  return m_metrics.horizontalAdvance(text);
+}
 
-double Printer::TextHeight() const { return m_metrics.lineSpacing(); }
+double Printer::TextHeight() const {
+  return m_metrics.lineSpacing();
+}
 
 bool Printer::fits(const QString& text, double width) const {
   // No character is wider than the font's widest, so a short text needs no measuring.

@@ -4,8 +4,8 @@
 // each to the control that has the focus when it is processed.
 namespace platform {
 
-void sendTab();        // "{tab}": focus to the next control of the tab order
-void sendBackTab();    // "+{tab}": focus to the previous control
-void sendHome();       // "{home}": caret to the start of the focused field
+void sendTab();      // "{tab}": focus to the next control of the tab order
+void sendBackTab();  // "+{tab}": focus to the previous control
+void sendHome();     // "{home}": caret to the start of the focused field
 
 }  // namespace platform

@@ -13,7 +13,9 @@ namespace {
 
 using IniValues = QHash<QString, QString>;  // "Section/Key" -> value
 
-QString installationFile() { return programFolder() + QStringLiteral("/wiKu.ini"); }
+QString installationFile() {
+  return programFolder() + QStringLiteral("/wiKu.ini");
+}
 
 // A plain reader for the installation file: "key=value" lines under "[Section]" heads,
 // ";" or "#" comments, values taken whole (QSettings would split them at commas), a value

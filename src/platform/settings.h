@@ -11,10 +11,10 @@ QString userSetting(const QString& application, const QString& section, const QS
 
 // The installation settings, wiKu.ini beside the program.
 struct InstallationSettings {
-  QString makerMail;   // [Maker] Mail
-  QString notice;      // [Maker] Notice
-  QString credit;      // [Maker] Credit
-  QString printer;     // [Output] Printer: empty = default printer, a printer name, or pdf:PATH
+  QString makerMail;  // [Maker] Mail
+  QString notice;     // [Maker] Notice
+  QString credit;     // [Maker] Credit
+  QString printer;    // [Output] Printer: empty = default printer, a printer name, or pdf:PATH
 };
 InstallationSettings installationSettings();
 

@@ -21,7 +21,9 @@ class ApplicationLocation : public ProgramLocation {
 
 }  // namespace
 
-void beep() { QApplication::beep(); }
+void beep() {
+  QApplication::beep();
+}
 
 QString todayText() {
   const QDate today = QDate::currentDate();

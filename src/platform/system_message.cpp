@@ -10,9 +10,9 @@ namespace {
 class PlatformMessages : public SystemMessages {
  public:
   void show(const QString& caption, const QString& text, MessageIcon icon) override {
-    QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical
-                                                  : QMessageBox::Information,
-                    caption, text, QMessageBox::Ok);
+    QMessageBox box(
+        icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Information, caption,
+        text, QMessageBox::Ok);
     box.exec();
   }
 };

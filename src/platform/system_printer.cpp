@@ -42,7 +42,9 @@ QImage grey(QImage image) {
 
 SystemPrinter::SystemPrinter() = default;
 
-SystemPrinter::~SystemPrinter() { deviceKillDoc(); }
+SystemPrinter::~SystemPrinter() {
+  deviceKillDoc();
+}
 
 int SystemPrinter::openTarget() {
   if (m_device != nullptr) return 0;
@@ -57,10 +59,10 @@ int SystemPrinter::openTarget() {
     m_pdf = std::make_unique<QPdfWriter>(m_file.get());
     m_pdf->setResolution(kPdfResolution);
     m_pdf->setCreator(QStringLiteral("wiKu"));
-    m_pdf->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(kPdfMarginPoints, kPdfMarginPoints,
-                                               kPdfMarginPoints, kPdfMarginPoints),
-                                     QPageLayout::Point));
+    m_pdf->setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(kPdfMarginPoints, kPdfMarginPoints, kPdfMarginPoints, kPdfMarginPoints),
+        QPageLayout::Point));
     m_device = m_pdf.get();
     return 0;
   }

@@ -28,10 +28,18 @@ double twipsPerPixelY() {
   return kTwipsPerInch / (screen ? screen->logicalDotsPerInchY() : kFallbackDpi);
 }
 
-int twipsToPixelsX(int twips) { return qRound(twips / twipsPerPixelX()); }
-int twipsToPixelsY(int twips) { return qRound(twips / twipsPerPixelY()); }
-int pixelsToTwipsX(int pixels) { return qRound(pixels * twipsPerPixelX()); }
-int pixelsToTwipsY(int pixels) { return qRound(pixels * twipsPerPixelY()); }
+int twipsToPixelsX(int twips) {
+  return qRound(twips / twipsPerPixelX());
+}
+int twipsToPixelsY(int twips) {
+  return qRound(twips / twipsPerPixelY());
+}
+int pixelsToTwipsX(int pixels) {
+  return qRound(pixels * twipsPerPixelX());
+}
+int pixelsToTwipsY(int pixels) {
+  return qRound(pixels * twipsPerPixelY());
+}
 
 QRect twipsToPixels(int left, int top, int width, int height) {
   return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),

@@ -21,9 +21,8 @@ constexpr const char* kSetTwips = "wikuOuterTwips";
 constexpr const char* kSetPixels = "wikuOuterPixels";
 
 QRect outerPixels(const QWidget* window) {
-  return QRect(window->pos(),
-               QSize(window->width() + 2 * kFrameWidth,
-                     window->height() + 2 * kFrameHeight + kCaptionHeight));
+  return QRect(window->pos(), QSize(window->width() + 2 * kFrameWidth,
+                                    window->height() + 2 * kFrameHeight + kCaptionHeight));
 }
 
 QRect rememberedTwips(const QWidget* window) {
@@ -35,9 +34,12 @@ QRect rememberedTwips(const QWidget* window) {
 
 int systemMetric(SystemMetric metric) {
   switch (metric) {
-    case SystemMetric::FrameWidth: return kFrameWidth;
-    case SystemMetric::FrameHeight: return kFrameHeight;
-    case SystemMetric::CaptionHeight: return kCaptionHeight;
+    case SystemMetric::FrameWidth:
+      return kFrameWidth;
+    case SystemMetric::FrameHeight:
+      return kFrameHeight;
+    case SystemMetric::CaptionHeight:
+      return kCaptionHeight;
   }
   return 0;
 }

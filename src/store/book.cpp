@@ -57,7 +57,9 @@ const QStringList& contactColumns() {
 
 Book::Book(QString prefix) : m_prefix(std::move(prefix)) {}
 
-QString Book::table(const char* suffix) const { return m_prefix + QLatin1String(suffix); }
+QString Book::table(const char* suffix) const {
+  return m_prefix + QLatin1String(suffix);
+}
 
 int Book::addReference(Database& database, const QString& name) const {
   return database.inTransaction([&] {

@@ -7,7 +7,9 @@
 
 namespace store {
 
-Database::Impl::~Impl() { close(); }
+Database::Impl::~Impl() {
+  close();
+}
 
 void Database::Impl::close() {
   // Statements must be finalized before the connection can close.
@@ -35,8 +37,7 @@ int openConnection(const QString& path, int flags, const QString& password, sqli
   return errNone;
 }
 
-int openReadableConnection(const QString& path, int flags, const QString& password,
-                           sqlite3*& db) {
+int openReadableConnection(const QString& path, int flags, const QString& password, sqlite3*& db) {
   int error = openConnection(path, flags, password, db);
   if (error == errNone) error = executeStatement(db, "SELECT count(*) FROM sqlite_master");
   if (error != errNone) {

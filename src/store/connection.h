@@ -31,8 +31,7 @@ int openConnection(const QString& path, int flags, const QString& password, sqli
 
 // openConnection, then reads the schema, so that a wrong password or a file that is no
 // database fails here rather than at the first statement.
-int openReadableConnection(const QString& path, int flags, const QString& password,
-                           sqlite3*& db);
+int openReadableConnection(const QString& path, int flags, const QString& password, sqlite3*& db);
 
 // Closes the connection when it goes out of scope.
 class ConnectionCloser {

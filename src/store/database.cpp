@@ -6,9 +6,13 @@
 namespace store {
 
 Database::Database() = default;
-Database::~Database() { Close(); }
+Database::~Database() {
+  Close();
+}
 
-bool Database::isOpen() const { return d && d->db; }
+bool Database::isOpen() const {
+  return d && d->db;
+}
 
 int Database::OpenRecordset(const Statement& statement, Recordset& recordset) {
   recordset.Close();

@@ -34,9 +34,9 @@ int copyDatabase(const QString& source, const QString& target, const QString& pa
   sqlite3* to = nullptr;
   ConnectionCloser closeTo(to);
   const bool existing = QFileInfo::exists(target);
-  error = existing ? openReadableConnection(target, SQLITE_OPEN_READWRITE, password, to)
-                   : openConnection(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                    password, to);
+  error = existing
+              ? openReadableConnection(target, SQLITE_OPEN_READWRITE, password, to)
+              : openConnection(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, password, to);
   if (error != errNone) return error;
   return runBackup(from, to);
 }

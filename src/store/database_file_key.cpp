@@ -12,8 +12,7 @@ namespace {
 // Writes the whole content of the open database DB into a new file NEW_FILE keyed with
 // NEW_PASSWORD (empty: plain). The key is bound as a value, never written into the statement.
 int exportTo(sqlite3* db, const QString& newFile, const QString& newPassword) {
-  int error = executeStatement(db, "ATTACH DATABASE ? AS rekeyed KEY ?",
-                               {newFile, newPassword});
+  int error = executeStatement(db, "ATTACH DATABASE ? AS rekeyed KEY ?", {newFile, newPassword});
   if (error != errNone) return error;
   error = executeStatement(db, "SELECT sqlcipher_export('rekeyed')");
   const int detached = executeStatement(db, "DETACH DATABASE rekeyed");
@@ -37,8 +36,8 @@ int rewriteWithKey(const QString& path, const QString& oldPassword, const QStrin
     sqlite3* db = nullptr;
     ConnectionCloser close(db);
     // The attached new file is created through this connection, so it needs the right to.
-    error = openReadableConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   oldPassword, db);
+    error =
+        openReadableConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, oldPassword, db);
     if (error == errNone) error = exportTo(db, newFile, newPassword);
   }
   QStringList problems;

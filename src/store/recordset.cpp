@@ -14,7 +14,9 @@ Recordset::Impl::Impl(std::shared_ptr<Database::Impl> owner) : connection(std::m
   connection->recordsets.push_back(this);
 }
 
-Recordset::Impl::~Impl() { release(); }
+Recordset::Impl::~Impl() {
+  release();
+}
 
 void Recordset::Impl::release() {
   statement.finalize();
@@ -50,9 +52,13 @@ int Recordset::Impl::columnIndex(const QString& column) const {
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 
-bool Recordset::isOpen() const { return d && d->connection && d->connection->db; }
+bool Recordset::isOpen() const {
+  return d && d->connection && d->connection->db;
+}
 
-bool Recordset::isEOF() const { return !isOpen() || d->eof; }
+bool Recordset::isEOF() const {
+  return !isOpen() || d->eof;
+}
 
 int Recordset::MoveNext() {
   if (!isOpen()) return errDatabaseNotOpen;
@@ -125,14 +131,13 @@ int Recordset::Update() {
   // One statement per row written: the engine makes each one atomic.
   QString text;
   if (d->mode == Impl::Mode::Adding) {
-    text = names.isEmpty()
-               ? QString("INSERT INTO %1 DEFAULT VALUES").arg(quoted(d->table))
-               : QString("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(quoted(d->table), names.join(", "),
-                          QStringList(names.size(), "?").join(", "));
+    text = names.isEmpty() ? QString("INSERT INTO %1 DEFAULT VALUES").arg(quoted(d->table))
+                           : QString("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(quoted(d->table), names.join(", "),
+                                      QStringList(names.size(), "?").join(", "));
   } else if (!names.isEmpty()) {
-    text = QString("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-               .arg(quoted(d->table), names.join(" = ?, "));
+    text =
+        QString("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoted(d->table), names.join(" = ?, "));
     params.append(d->row.at(0));
   }
   if (!text.isEmpty()) {
@@ -160,6 +165,8 @@ int Recordset::Delete() {
   return error;
 }
 
-void Recordset::Close() { d.reset(); }
+void Recordset::Close() {
+  d.reset();
+}
 
 }  // namespace store

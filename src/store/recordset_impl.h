@@ -13,10 +13,10 @@ struct Recordset::Impl {
 
   // Keeps the connection's state alive; its db is null once the database was closed.
   std::shared_ptr<Database::Impl> connection;
-  SqlStatement statement;   // stepped lazily: one row at a time
-  QString table;            // non-empty: updatable, column 0 is the row id
-  QStringList columns;      // every result column, the row id included
-  QVariantList row;         // the current row's values
+  SqlStatement statement;  // stepped lazily: one row at a time
+  QString table;           // non-empty: updatable, column 0 is the row id
+  QStringList columns;     // every result column, the row id included
+  QVariantList row;        // the current row's values
   bool eof = true;
   bool rowDeleted = false;  // the current row was deleted through this recordset
   Mode mode = Mode::None;

@@ -36,8 +36,8 @@ QStringList schemaStatements() {
     for (const BookTable& bookTable : bookTables()) {
       QStringList columns;
       for (const QString& column : bookTable.keys + bookTable.fields) columns << column + " TEXT";
-      statements << QString("CREATE TABLE %1 (%2)").arg(book.table(bookTable.suffix),
-                                                       columns.join(", "));
+      statements
+          << QString("CREATE TABLE %1 (%2)").arg(book.table(bookTable.suffix), columns.join(", "));
     }
   }
   statements << bookIndexes();
@@ -52,10 +52,10 @@ int fillDatabase(sqlite3* db) {
     if (error == errNone) error = executeStatement(db, statement);
   }
   if (error == errNone) {
-    error = executeStatement(
-        db, "INSERT INTO abcSystem (wiKuLanguage, wiKuLeft, wiKuTop, wiKuSource) "
-            "VALUES (NULL, ?, ?, 'clientes')",
-        {kDefaultWindowLeft, kDefaultWindowTop});
+    error = executeStatement(db,
+                             "INSERT INTO abcSystem (wiKuLanguage, wiKuLeft, wiKuTop, wiKuSource) "
+                             "VALUES (NULL, ?, ?, 'clientes')",
+                             {kDefaultWindowLeft, kDefaultWindowTop});
   }
   if (error == errNone) error = executeStatement(db, "COMMIT");
   if (error != errNone) executeStatement(db, "ROLLBACK");
@@ -86,8 +86,7 @@ int createDatabase(const QString& path, const QString& password) {
   // even when it appears after the check above.
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-    return file.error() == QFileDevice::PermissionsError ? errDatabaseReadOnly
-                                                          : errFileNotOpenable;
+    return file.error() == QFileDevice::PermissionsError ? errDatabaseReadOnly : errFileNotOpenable;
   }
   file.close();
   sqlite3* db = nullptr;

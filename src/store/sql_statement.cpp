@@ -2,7 +2,9 @@
 
 namespace store {
 
-SqlStatement::~SqlStatement() { finalize(); }
+SqlStatement::~SqlStatement() {
+  finalize();
+}
 
 void SqlStatement::finalize() {
   sqlite3_finalize(m_stmt);
@@ -73,8 +75,7 @@ int SqlStatement::bind(const QVariantList& params) {
           break;
         }
         const QByteArray utf8 = param.toString().toUtf8();
-        rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()),
-                               SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
       }
     }
     if (rc != SQLITE_OK) return rc;
@@ -89,9 +90,13 @@ int SqlStatement::rebind(const QVariantList& params) {
   return bind(params);
 }
 
-int SqlStatement::step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE; }
+int SqlStatement::step() {
+  return m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE;
+}
 
-int SqlStatement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+int SqlStatement::columnCount() const {
+  return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
 
 QString SqlStatement::columnName(int column) const {
   return QString::fromUtf8(sqlite3_column_name(m_stmt, column));

@@ -52,8 +52,8 @@ QString keyCondition(const QString& column, const QString& key, QVariantList& pa
     // 0xFF never occurs in UTF-8, so prefix + 0xFF sorts after every text with that prefix.
     const QString prefix = key.left(asciiLength);
     params << prefix << QByteArray(prefix.toUtf8() + '\xff');
-    condition = QString("%1 >= ? COLLATE NOCASE AND %1 < CAST(? AS TEXT) COLLATE NOCASE AND ")
-                    .arg(column);
+    condition =
+        QString("%1 >= ? COLLATE NOCASE AND %1 < CAST(? AS TEXT) COLLATE NOCASE AND ").arg(column);
   }
   params << upperKey(key);
   return condition + QString("%1(%2) = ?").arg(kUpperFunction, column);
@@ -80,7 +80,9 @@ Statement keyedSelect(const QString& table, const QString& ref, const QString& c
   return updatable(table, "*", where, params);
 }
 
-Statement wholeTable(const QString& table) { return updatable(table, "*"); }
+Statement wholeTable(const QString& table) {
+  return updatable(table, "*");
+}
 
 Statement settings(const QString& columns) {
   QStringList names = columns.split(',');
@@ -91,7 +93,9 @@ Statement settings(const QString& columns) {
   return updatable("abcSystem", names.join(", "));
 }
 
-Statement memoProbe() { return updatable(QString("clientes") + kRefMemo, "*"); }
+Statement memoProbe() {
+  return updatable(QString("clientes") + kRefMemo, "*");
+}
 
 QStringList memoTableCreation() {
   return QStringList{

@@ -8,9 +8,9 @@
 namespace store {
 
 struct Statement {
-  QString text;          // SQLite text with positional '?' parameters
-  QVariantList params;   // bound in order
-  QString table;         // the single table it reads; non-empty means Edit/AddNew/Delete work
+  QString text;         // SQLite text with positional '?' parameters
+  QVariantList params;  // bound in order
+  QString table;        // the single table it reads; non-empty means Edit/AddNew/Delete work
 };
 
 // Table suffixes of a book; a table name is the book prefix followed by one of these.

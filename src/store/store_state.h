@@ -10,8 +10,8 @@ namespace store {
 
 extern Database dbMain;
 extern Recordset rsMain;
-extern QString strSQL;        // the text of the statement rsMain was last opened on
-extern QString strPassword;   // the database password setting (never shown or logged)
+extern QString strSQL;       // the text of the statement rsMain was last opened on
+extern QString strPassword;  // the database password setting (never shown or logged)
 
 // Sets strSQL to the statement's text and opens rsMain on it through dbMain.
 int openMain(const Statement& statement);

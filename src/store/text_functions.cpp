@@ -33,15 +33,17 @@ int localeCompare(void* collator, int lengthA, const void* a, int lengthB, const
   return bytes != 0 ? bytes : lengthA - lengthB;
 }
 
-void deleteCollator(void* collator) { delete static_cast<QCollator*>(collator); }
+void deleteCollator(void* collator) {
+  delete static_cast<QCollator*>(collator);
+}
 
 }  // namespace
 
 void registerTextFunctions(sqlite3* db) {
   sqlite3_create_function(db, kUpperFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           upperFunction, nullptr, nullptr);
-  sqlite3_create_collation_v2(db, kLocaleCollation, SQLITE_UTF8, new QCollator(),
-                              localeCompare, deleteCollator);
+  sqlite3_create_collation_v2(db, kLocaleCollation, SQLITE_UTF8, new QCollator(), localeCompare,
+                              deleteCollator);
 }
 
 }  // namespace store

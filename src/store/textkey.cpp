@@ -2,8 +2,12 @@
 
 namespace store {
 
-QString upperKey(const QString& name) { return name.toUpper(); }
+QString upperKey(const QString& name) {
+  return name.toUpper();
+}
 
-bool namesEqual(const QString& a, const QString& b) { return upperKey(a) == upperKey(b); }
+bool namesEqual(const QString& a, const QString& b) {
+  return upperKey(a) == upperKey(b);
+}
 
 }  // namespace store

@@ -15,7 +15,9 @@ QString passwordOf(const QString& connect) {
 
 }  // namespace
 
-QString connectString(const QString& password) { return "Ms Access; pwd=" + password; }
+QString connectString(const QString& password) {
+  return "Ms Access; pwd=" + password;
+}
 
 Workspace& defaultWorkspace() {
   static Workspace workspace;

@@ -9,15 +9,15 @@ namespace {
 const QString kMail = QStringLiteral("maker@example.org");
 
 QList<QString*> allEntries() {
-  return {&strMsgTitle,       &strMakerMail,       &strFromDatabase,   &strInvalidValue,
-          &strValueExists,    &strPrinterError,    &strProduct,        &strVersion,
-          &strSuppliers,      &strCustomers,       &strCapDesignation, &strCapStreet,
-          &strCapLocality,    &strCapPostCode,     &strCapPostOffice,  &strCapPoBox,
-          &strCapCountry,     &strCapWebsite,      &strCapTaxNumber,   &strCapDistance,
-          &strCapContacts,    &strCapPhone,        &strCapFax,         &strCapMobile,
-          &strCapEmail,       &strCapNotes,        &strMenuSource,     &strMenuClipPostal,
-          &strMenuClipLocal,  &strMenuPrintRecord, &strMenuMailList,   &strMenuPostalList,
-          &strMenuNotes,      &strMenuVersion};
+  return {&strMsgTitle,      &strMakerMail,       &strFromDatabase,   &strInvalidValue,
+          &strValueExists,   &strPrinterError,    &strProduct,        &strVersion,
+          &strSuppliers,     &strCustomers,       &strCapDesignation, &strCapStreet,
+          &strCapLocality,   &strCapPostCode,     &strCapPostOffice,  &strCapPoBox,
+          &strCapCountry,    &strCapWebsite,      &strCapTaxNumber,   &strCapDistance,
+          &strCapContacts,   &strCapPhone,        &strCapFax,         &strCapMobile,
+          &strCapEmail,      &strCapNotes,        &strMenuSource,     &strMenuClipPostal,
+          &strMenuClipLocal, &strMenuPrintRecord, &strMenuMailList,   &strMenuPostalList,
+          &strMenuNotes,     &strMenuVersion};
 }
 
 }  // namespace
@@ -35,18 +35,30 @@ class TestCatalogue : public QObject {
     QTest::addColumn<QStringList>("expected");  // title, designation, PO box, distance,
                                                 // suppliers, customers, invalid value, version
     QTest::newRow("pt") << "pt"
-                        << QStringList{"Mensagem", "Designação", "Apartado", "Distância",
-                                       "Fornecedores", "Clientes",
+                        << QStringList{"Mensagem",
+                                       "Designação",
+                                       "Apartado",
+                                       "Distância",
+                                       "Fornecedores",
+                                       "Clientes",
                                        "O valor que pretende introduzir é inválido.",
                                        "versão 4.35"};
     QTest::newRow("uk") << "uk"
-                        << QStringList{"Message", "Assignment ", "  Po Box", "Distance ",
-                                       "Suppliers", "Customers",
+                        << QStringList{"Message",
+                                       "Assignment ",
+                                       "  Po Box",
+                                       "Distance ",
+                                       "Suppliers",
+                                       "Customers",
                                        "The value you did try input it's invalid one.",
                                        "version 4.35"};
     QTest::newRow("es") << "es"
-                        << QStringList{"Mensaje", "Designación", "Apartado", "Distancia",
-                                       "Abastecedores", "Clientes",
+                        << QStringList{"Mensaje",
+                                       "Designación",
+                                       "Apartado",
+                                       "Distancia",
+                                       "Abastecedores",
+                                       "Clientes",
                                        "El valor que pretende introducir es inválido.",
                                        "versión 4.35"};
   }

@@ -1,3 +1,4 @@
+#include <sqlcipher/sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <memory>
-#include <sqlcipher/sqlite3.h>
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
@@ -43,8 +43,8 @@ struct Start {
 };
 
 bool hasTable(const testsupport::ProgramFolder& folder, const QString& table) {
-  return folder.value("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
-                      {table})
+  return folder
+             .value("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?", {table})
              .toInt() == 1;
 }
 
@@ -229,12 +229,18 @@ class TestStartup : public QObject {
   void unusableDatabaseIsReported_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("random bytes") << "random bytes" << "not a database";
-    QTest::newRow("empty file") << "empty file" << "not a wiKu database";
-    QTest::newRow("no abcSystem") << "no abcSystem" << "not a wiKu database";
-    QTest::newRow("folder in its place") << "folder" << "cannot be opened";
-    QTest::newRow("wrong password") << "wrong password" << "password does not fit";
-    QTest::newRow("locked by another program") << "locked" << "locked by another program";
+    QTest::newRow("random bytes") << "random bytes"
+                                  << "not a database";
+    QTest::newRow("empty file") << "empty file"
+                                << "not a wiKu database";
+    QTest::newRow("no abcSystem") << "no abcSystem"
+                                  << "not a wiKu database";
+    QTest::newRow("folder in its place") << "folder"
+                                         << "cannot be opened";
+    QTest::newRow("wrong password") << "wrong password"
+                                    << "password does not fit";
+    QTest::newRow("locked by another program") << "locked"
+                                               << "locked by another program";
   }
   void unusableDatabaseIsReported() {
     QFETCH(QString, kind);
@@ -285,9 +291,18 @@ class TestStartup : public QObject {
     QTest::addColumn<QString>("option");  // the option clicked, or none
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("OK untouched") << "" << "" << "pt" << "Clientes";
-    QTest::newRow("Spanish") << "" << "Option3" << "es" << "Clientes";
-    QTest::newRow("English over a stored PT") << "PT" << "Option2" << "uk" << "Customers";
+    QTest::newRow("OK untouched") << ""
+                                  << ""
+                                  << "pt"
+                                  << "Clientes";
+    QTest::newRow("Spanish") << ""
+                             << "Option3"
+                             << "es"
+                             << "Clientes";
+    QTest::newRow("English over a stored PT") << "PT"
+                                              << "Option2"
+                                              << "uk"
+                                              << "Customers";
   }
   void chooserStoresTheLanguage() {
     QFETCH(QString, stored);

@@ -123,11 +123,15 @@ class TestLanguage : public QObject {
   void okStoresTheChoiceThenRestarts_data() {
     QTest::addColumn<QString>("name");  // option clicked, or none
     QTest::addColumn<QString>("code");
-    QTest::addColumn<bool>("goesOn");   // what the restarted sequence answers
-    QTest::newRow("untouched") << "" << "pt" << true;
-    QTest::newRow("English") << "Option2" << "uk" << true;
-    QTest::newRow("Spanish") << "Option3" << "es" << true;
-    QTest::newRow("restart ends the program") << "Option3" << "es" << false;
+    QTest::addColumn<bool>("goesOn");  // what the restarted sequence answers
+    QTest::newRow("untouched") << ""
+                               << "pt" << true;
+    QTest::newRow("English") << "Option2"
+                             << "uk" << true;
+    QTest::newRow("Spanish") << "Option3"
+                             << "es" << true;
+    QTest::newRow("restart ends the program") << "Option3"
+                                              << "es" << false;
   }
   void okStoresTheChoiceThenRestarts() {
     QFETCH(QString, name);

@@ -55,10 +55,10 @@ class TestMsgBox : public QObject {
     QTest::addColumn<int>("extraWidth");
     // width, height, top, left, button top, button left
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("printer error, 1577.5 to even") << 1000 << 3000 << 222 << 1500
-                                                   << QList<int>{4500, 1822, 3239, 1578, 722, 1950};
-    QTest::newRow("printer error, 1578.5 to even") << 1001 << 3000 << 222 << 1500
-                                                   << QList<int>{4500, 1822, 3239, 1578, 722, 1950};
+    QTest::newRow("printer error, 1577.5 to even")
+        << 1000 << 3000 << 222 << 1500 << QList<int>{4500, 1822, 3239, 1578, 722, 1950};
+    QTest::newRow("printer error, 1578.5 to even")
+        << 1001 << 3000 << 222 << 1500 << QList<int>{4500, 1822, 3239, 1578, 722, 1950};
     QTest::newRow("empty name") << 1000 << 3100 << 222 << 1500
                                 << QList<int>{4600, 1822, 3239, 1528, 722, 2000};
     QTest::newRow("name exists") << 1000 << 3050 << 222 << 1500
@@ -118,10 +118,12 @@ class TestMsgBox : public QObject {
   }
 
   void everyLineCentred() {
-    auto box = showBox(QStringLiteral("104"), QStringLiteral("wiKu\r\nversion 4.35\r\nA longer line\r\n"));
+    auto box =
+        showBox(QStringLiteral("104"), QStringLiteral("wiKu\r\nversion 4.35\r\nA longer line\r\n"));
     QCOMPARE(box->Text1->toPlainText(), QStringLiteral("wiKu\nversion 4.35\nA longer line\n"));
     int lines = 0;
-    for (QTextBlock block = box->Text1->document()->begin(); block.isValid(); block = block.next(), ++lines)
+    for (QTextBlock block = box->Text1->document()->begin(); block.isValid();
+         block = block.next(), ++lines)
       QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QCOMPARE(lines, 4);
   }
@@ -138,7 +140,8 @@ class TestMsgBox : public QObject {
     auto box = showBox(kind);
     QCOMPARE(!box->Picture1->pixmap().isNull(), hasIcon);
     if (hasIcon)
-      QCOMPARE(box->Picture1->geometry().topLeft(), platform::twipsToPixels(350, 200, 0, 0).topLeft());
+      QCOMPARE(box->Picture1->geometry().topLeft(),
+               platform::twipsToPixels(350, 200, 0, 0).topLeft());
   }
 
   void keys_data() {

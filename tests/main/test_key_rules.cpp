@@ -11,8 +11,8 @@ Q_DECLARE_METATYPE(navigation::Move)
 
 namespace {
 
-const QString kEmoji = QStringLiteral("\U0001F600");   // two UTF-16 units, one character
-const QString kAcute = QStringLiteral("\u0301");       // combining mark
+const QString kEmoji = QStringLiteral("\U0001F600");  // two UTF-16 units, one character
+const QString kAcute = QStringLiteral("\u0301");      // combining mark
 
 }  // namespace
 
@@ -20,8 +20,7 @@ class TestKeyRules : public QObject {
   Q_OBJECT
 
  private slots:
-  void newName_data()
-  {
+  void newName_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("stored");
@@ -32,8 +31,7 @@ class TestKeyRules : public QObject {
     QTest::newRow("leading blanks stay") << "  beta " << 100 << "  beta";
     QTest::newRow("blanks only") << "   " << 100 << "";
     QTest::newRow("empty") << "" << 100 << "";
-    QTest::newRow("blanks before the cut")
-        << QString(98, 'a') + "  b" << 100 << QString(98, 'a');
+    QTest::newRow("blanks before the cut") << QString(98, 'a') + "  b" << 100 << QString(98, 'a');
     QTest::newRow("emoji at the cut is kept whole")
         << QString(99, 'a') + kEmoji + "b" << 100 << QString(99, 'a') + kEmoji;
     QTest::newRow("emoji after the cut is left out")
@@ -41,21 +39,18 @@ class TestKeyRules : public QObject {
     QTest::newRow("accent after the cut stays with its letter")
         << QString(50, 'e') + kAcute + "z" << 50 << QString(50, 'e') + kAcute;
     QTest::newRow("precomposed letter counts once")
-        << QString(49, 'x') + QStringLiteral("éz") << 50
-        << QString(49, 'x') + QStringLiteral("é");
+        << QString(49, 'x') + QStringLiteral("éz") << 50 << QString(49, 'x') + QStringLiteral("é");
     QTest::newRow("emoji names count their characters")
         << kEmoji.repeated(60) << 50 << kEmoji.repeated(50);
   }
-  void newName()
-  {
+  void newName() {
     QFETCH(QString, typed);
     QFETCH(int, length);
     QFETCH(QString, stored);
     QCOMPARE(listrules::newName(typed, length), stored);
   }
 
-  void indexAfterDelete_data()
-  {
+  void indexAfterDelete_data() {
     QTest::addColumn<int>("remaining");
     QTest::addColumn<int>("removed");
     QTest::addColumn<int>("selected");
@@ -64,8 +59,7 @@ class TestKeyRules : public QObject {
     QTest::newRow("last: the one before") << 2 << 2 << 1;
     QTest::newRow("only: none") << 0 << 0 << -1;
   }
-  void indexAfterDelete()
-  {
+  void indexAfterDelete() {
     QFETCH(int, remaining);
     QFETCH(int, removed);
     QFETCH(int, selected);
@@ -74,8 +68,7 @@ class TestKeyRules : public QObject {
 
   // Each row: a field and, with a reference shown and without, where Up and Down go (Enter
   // always goes where Down goes; other keys always stay).
-  void fieldMoves_data()
-  {
+  void fieldMoves_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<Move>("upShown");
     QTest::addColumn<Move>("downShown");
@@ -92,8 +85,7 @@ class TestKeyRules : public QObject {
       QTest::addRow("Text%d", field) << field << back << next << stay << stay;
     QTest::newRow("Text14") << 14 << back << refs << stay << refs;
   }
-  void fieldMoves()
-  {
+  void fieldMoves() {
     QFETCH(int, field);
     QFETCH(Move, upShown);
     QFETCH(Move, downShown);

@@ -29,45 +29,41 @@ const QString kEmoji = QStringLiteral("\U0001F600");
 
 // Keys go where the user's keys go: to the open drop-down, or else to the focused control.
 // Press and release are each sent to the control that has the focus at that moment.
-QWidget* keyTarget()
-{
+QWidget* keyTarget() {
   if (QWidget* popup = QApplication::activePopupWidget())
     return popup->focusWidget() ? popup->focusWidget() : popup;
   return QApplication::focusWidget();
 }
 
 // What a key sends on is processed before the next key, as between a person's keystrokes.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyPress(keyTarget(), key, modifiers);
   QCoreApplication::processEvents();
   if (QWidget* target = keyTarget()) QTest::keyRelease(target, key, modifiers);
   QCoreApplication::processEvents();
 }
 
-void type(const QString& text) { QTest::keyClicks(keyTarget(), text); }
+void type(const QString& text) {
+  QTest::keyClicks(keyTarget(), text);
+}
 
 // Text of any kind arrives through the clipboard, as a paste.
-void paste(const QString& text)
-{
+void paste(const QString& text) {
   QApplication::clipboard()->setText(text);
   press(Qt::Key_V, Qt::ControlModifier);
 }
 
-QStringList column(const ProgramFolder& folder, const QString& sql)
-{
+QStringList column(const ProgramFolder& folder, const QString& sql) {
   QStringList values;
   for (const QVariantList& row : folder.rows(sql)) values << row.value(0).toString();
   return values;
 }
 
-QStringList refRows(const ProgramFolder& folder)
-{
+QStringList refRows(const ProgramFolder& folder) {
   return column(folder, "SELECT ref FROM clientesRef ORDER BY rowid");
 }
 
-QStringList contactRows(const ProgramFolder& folder)
-{
+QStringList contactRows(const ProgramFolder& folder) {
   return column(folder, "SELECT ref || '|' || com FROM clientesRefCom ORDER BY rowid");
 }
 
@@ -77,21 +73,18 @@ class TestKeyboard : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase()
-  {
+  void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     modMain::strLanguage = QStringLiteral("uk");
     catalogue::fillCatalogue(QStringLiteral("uk"), QStringLiteral("maker@example.org"));
   }
 
-  void init()
-  {
+  void init() {
     m_shell.opened.clear();
     modMain::strLanguage = QStringLiteral("uk");
   }
 
-  void addsReference_data()
-  {
+  void addsReference_data() {
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");  // "" when added
@@ -100,22 +93,20 @@ class TestKeyboard : public QObject {
     const QString invalid = "The value you did try input it's invalid one.";
     const QString exists = "The value you did try input already exists.";
     const QString odd = "O'Brien \"100%\" \\ " + kEmoji;
-    QTest::newRow("first of an empty book")
-        << QStringList{} << "Acme" << "" << QStringList{"Acme"} << "Acme";
-    QTest::newRow("sorted among others") << QStringList{"Alpha", "Gamma"} << "beta" << ""
-                                         << QStringList{"Alpha", "beta", "Gamma"} << "beta";
-    QTest::newRow("120 characters keep 100")
-        << QStringList{} << QString(120, 'r') << "" << QStringList{QString(100, 'r')}
-        << QString(100, 'r');
-    QTest::newRow("trailing blanks dropped")
-        << QStringList{"Alpha"} << "Beta  " << "" << QStringList{"Alpha", "Beta"} << "Beta";
+    QTest::newRow("first of an empty book") << QStringList{} << "Acme"
+                                            << "" << QStringList{"Acme"} << "Acme";
+    QTest::newRow("sorted among others") << QStringList{"Alpha", "Gamma"} << "beta"
+                                         << "" << QStringList{"Alpha", "beta", "Gamma"} << "beta";
+    QTest::newRow("120 characters keep 100") << QStringList{} << QString(120, 'r') << ""
+                                             << QStringList{QString(100, 'r')} << QString(100, 'r');
+    QTest::newRow("trailing blanks dropped") << QStringList{"Alpha"} << "Beta  "
+                                             << "" << QStringList{"Alpha", "Beta"} << "Beta";
     QTest::newRow("quotes, percent, backslash, emoji")
         << QStringList{} << odd << "" << QStringList{odd} << odd;
-    QTest::newRow("an accent makes another name")
-        << QStringList{"école"} << "ecole" << "" << QStringList{"ecole", "école"} << "ecole";
-    QTest::newRow("same name in other case")
-        << QStringList{"ALPHA", "Beta"} << "alpha" << exists << QStringList{"ALPHA", "Beta"}
-        << "ALPHA";
+    QTest::newRow("an accent makes another name") << QStringList{"école"} << "ecole"
+                                                  << "" << QStringList{"ecole", "école"} << "ecole";
+    QTest::newRow("same name in other case") << QStringList{"ALPHA", "Beta"} << "alpha" << exists
+                                             << QStringList{"ALPHA", "Beta"} << "ALPHA";
     QTest::newRow("same accented name in other case")
         << QStringList{"Alpha", "ÉCOLE"} << "école" << exists << QStringList{"Alpha", "ÉCOLE"}
         << "ÉCOLE";
@@ -127,8 +118,7 @@ class TestKeyboard : public QObject {
     QTest::newRow("blanks only") << QStringList{"Alpha", "Beta"} << "   " << invalid
                                  << QStringList{"Alpha", "Beta"} << "Alpha";
   }
-  void addsReference()
-  {
+  void addsReference() {
     QFETCH(QStringList, existing);
     QFETCH(QString, typed);
     QFETCH(QString, message);
@@ -162,8 +152,9 @@ class TestKeyboard : public QObject {
       QVERIFY(!window->Text1->isReadOnly());
       QVERIFY(window->Combo1->isLocked());
       QVERIFY(window->blnDirty);
-      QCOMPARE(column(folder, "SELECT ref FROM clientesRefData WHERE ref1 IS NULL AND "
-                              "ref9 IS NULL"),
+      QCOMPARE(column(folder,
+                      "SELECT ref FROM clientesRefData WHERE ref1 IS NULL AND "
+                      "ref9 IS NULL"),
                QStringList{shown});
     } else {
       QCOMPARE(answerer.texts, QStringList{message});
@@ -173,8 +164,7 @@ class TestKeyboard : public QObject {
     }
   }
 
-  void deletesReference_data()
-  {
+  void deletesReference_data() {
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<int>("modifiers");
@@ -191,8 +181,7 @@ class TestKeyboard : public QObject {
     QTest::newRow("Ctrl+Shift+Delete deletes nothing")
         << three << "Beta" << int(Qt::ControlModifier | Qt::ShiftModifier) << three << "Beta";
   }
-  void deletesReference()
-  {
+  void deletesReference() {
     QFETCH(QStringList, existing);
     QFETCH(QString, selected);
     QFETCH(int, modifiers);
@@ -227,8 +216,7 @@ class TestKeyboard : public QObject {
     QVERIFY(answerer.texts.isEmpty());
   }
 
-  void addingADeletedNameBringsItsDataBack()
-  {
+  void addingADeletedNameBringsItsDataBack() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
     folder.addContact(kBook, "Alpha", "Ann", {"555"});
@@ -246,8 +234,7 @@ class TestKeyboard : public QObject {
     QCOMPARE(window->Text10->text(), QStringLiteral("555"));
   }
 
-  void deletingFastAndRepeatedly()
-  {
+  void deletingFastAndRepeatedly() {
     ProgramFolder folder;
     for (const QString name : {"Alpha", "Beta", "Gamma"}) folder.addReference(kBook, name);
     auto window = openWindow();
@@ -258,8 +245,7 @@ class TestKeyboard : public QObject {
     QCOMPARE(folder.value("SELECT count(*) FROM clientesRefData").toInt(), 3);
   }
 
-  void contactCommands()
-  {
+  void contactCommands() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
     folder.addReference(kBook, "Beta", {"b1"});
@@ -290,8 +276,9 @@ class TestKeyboard : public QObject {
     QCOMPARE(texts(window->contactFields()), QStringList(5, QString()));
     QCOMPARE(window->Text1->text(), QStringLiteral("b1"));
     QCOMPARE(contactRows(folder).last(), QStringLiteral("Beta|ann"));
-    QCOMPARE(column(folder, "SELECT com FROM clientesRefComData WHERE ref = 'Beta' AND "
-                            "ref10 IS NULL AND ref14 IS NULL"),
+    QCOMPARE(column(folder,
+                    "SELECT com FROM clientesRefComData WHERE ref = 'Beta' AND "
+                    "ref10 IS NULL AND ref14 IS NULL"),
              QStringList{"ann"});
 
     addContact("BOB");
@@ -315,8 +302,7 @@ class TestKeyboard : public QObject {
     QCOMPARE(answerer.texts.size(), 1);
   }
 
-  void deletingTheOnlyContactKeepsTheReference()
-  {
+  void deletingTheOnlyContactKeepsTheReference() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1", "a2"});
     folder.addContact(kBook, "Alpha", "Ann", {"1", "2"});
@@ -331,8 +317,7 @@ class TestKeyboard : public QObject {
     QVERIFY(contactRows(folder).isEmpty());
   }
 
-  void noContactWithoutAReference()
-  {
+  void noContactWithoutAReference() {
     ProgramFolder folder;
     auto window = openWindow();
     QVERIFY(window);
@@ -350,16 +335,14 @@ class TestKeyboard : public QObject {
 
   // Another program holds the file: each command is told, and the list keeps what the file
   // holds.
-  void refusedCommandsAreToldAndListKeepsTheFile_data()
-  {
+  void refusedCommandsAreToldAndListKeepsTheFile_data() {
     QTest::addColumn<QString>("command");
     QTest::newRow("add reference") << "add reference";
     QTest::newRow("delete reference") << "delete reference";
     QTest::newRow("add contact") << "add contact";
     QTest::newRow("delete contact") << "delete contact";
   }
-  void refusedCommandsAreToldAndListKeepsTheFile()
-  {
+  void refusedCommandsAreToldAndListKeepsTheFile() {
     QFETCH(QString, command);
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
@@ -399,8 +382,7 @@ class TestKeyboard : public QObject {
 
   // Edits whose write-back was refused as the list opened are saved before an add clears
   // the fields; while they cannot be, nothing is added.
-  void pendingEditsGoBeforeAnAdd()
-  {
+  void pendingEditsGoBeforeAnAdd() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
@@ -449,8 +431,7 @@ class TestKeyboard : public QObject {
     QCOMPARE(answerer.texts.size(), 5);
   }
 
-  void keysWhileAMessageIsOpenDoNothing()
-  {
+  void keysWhileAMessageIsOpenDoNothing() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
@@ -477,8 +458,7 @@ class TestKeyboard : public QObject {
     QVERIFY(m_shell.opened.isEmpty());
   }
 
-  void longPasteIsCut()
-  {
+  void longPasteIsCut() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha");
     auto window = openWindow();
@@ -495,19 +475,27 @@ class TestKeyboard : public QObject {
     QCOMPARE(entries(window->Combo1), (QStringList{"Alpha", text.left(100).trimmed()}));
   }
 
-  void helpOpensTheTextOfTheLanguage_data()
-  {
+  void helpOpensTheTextOfTheLanguage_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("file");  // "" for none
-    QTest::newRow("pt, reference list") << "pt" << "Combo1" << "help-pt.txt";
-    QTest::newRow("uk, contact list") << "uk" << "Combo2" << "help-uk.txt";
-    QTest::newRow("es, a field") << "es" << "Text5" << "help-es.txt";
-    QTest::newRow("uk, last field") << "uk" << "Text14" << "help-uk.txt";
-    QTest::newRow("no such language") << "fr" << "Combo1" << "";
+    QTest::newRow("pt, reference list") << "pt"
+                                        << "Combo1"
+                                        << "help-pt.txt";
+    QTest::newRow("uk, contact list") << "uk"
+                                      << "Combo2"
+                                      << "help-uk.txt";
+    QTest::newRow("es, a field") << "es"
+                                 << "Text5"
+                                 << "help-es.txt";
+    QTest::newRow("uk, last field") << "uk"
+                                    << "Text14"
+                                    << "help-uk.txt";
+    QTest::newRow("no such language") << "fr"
+                                      << "Combo1"
+                                      << "";
   }
-  void helpOpensTheTextOfTheLanguage()
-  {
+  void helpOpensTheTextOfTheLanguage() {
     QFETCH(QString, language);
     QFETCH(QString, control);
     QFETCH(QString, file);
@@ -524,8 +512,7 @@ class TestKeyboard : public QObject {
   }
 
   // Each command belongs to one state of the drop-down and does nothing in the other.
-  void commandsOfTheOtherStateDoNothing()
-  {
+  void commandsOfTheOtherStateDoNothing() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha");
     folder.addReference(kBook, "Beta");
@@ -544,16 +531,14 @@ class TestKeyboard : public QObject {
     QVERIFY(answerer.texts.isEmpty());
   }
 
-  void openListKeysStillOpenAClosedList_data()
-  {
+  void openListKeysStillOpenAClosedList_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
     QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
     QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier);
   }
-  void openListKeysStillOpenAClosedList()
-  {
+  void openListKeysStillOpenAClosedList() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     ProgramFolder folder;
@@ -573,8 +558,7 @@ class TestKeyboard : public QObject {
     }
   }
 
-  void releasedKeysMoveFromTheLists_data()
-  {
+  void releasedKeysMoveFromTheLists_data() {
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("referenceShown");
@@ -589,8 +573,7 @@ class TestKeyboard : public QObject {
     QTest::newRow("Combo2 Down, no reference")
         << "Combo2" << int(Qt::Key_Down) << false << "Combo2";
   }
-  void releasedKeysMoveFromTheLists()
-  {
+  void releasedKeysMoveFromTheLists() {
     QFETCH(QString, list);
     QFETCH(int, key);
     QFETCH(bool, referenceShown);
@@ -614,19 +597,21 @@ class TestKeyboard : public QObject {
 
   // The release of the key that moved the focus from a field into a list does not move it
   // on; a second press does.
-  void keyThatEnteredAListDoesNotLeaveIt_data()
-  {
+  void keyThatEnteredAListDoesNotLeaveIt_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("next");
-    QTest::newRow("Up from Text1") << "Text1" << int(Qt::Key_Up) << "Combo1" << "Text14";
-    QTest::newRow("Down from Text9") << "Text9" << int(Qt::Key_Down) << "Combo2" << "Text10";
-    QTest::newRow("Enter from Text14") << "Text14" << int(Qt::Key_Return) << "Combo1" << "Text1";
-    QTest::newRow("Up from Text10") << "Text10" << int(Qt::Key_Up) << "Combo2" << "Text9";
+    QTest::newRow("Up from Text1") << "Text1" << int(Qt::Key_Up) << "Combo1"
+                                   << "Text14";
+    QTest::newRow("Down from Text9") << "Text9" << int(Qt::Key_Down) << "Combo2"
+                                     << "Text10";
+    QTest::newRow("Enter from Text14") << "Text14" << int(Qt::Key_Return) << "Combo1"
+                                       << "Text1";
+    QTest::newRow("Up from Text10") << "Text10" << int(Qt::Key_Up) << "Combo2"
+                                    << "Text9";
   }
-  void keyThatEnteredAListDoesNotLeaveIt()
-  {
+  void keyThatEnteredAListDoesNotLeaveIt() {
     QFETCH(QString, field);
     QFETCH(int, key);
     QFETCH(QString, list);
@@ -646,8 +631,7 @@ class TestKeyboard : public QObject {
     QCOMPARE(QApplication::focusWidget()->objectName(), next);
   }
 
-  void enterWalksTheFieldsWithCaretAtStart()
-  {
+  void enterWalksTheFieldsWithCaretAtStart() {
     ProgramFolder folder;
     const QStringList nine{"n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"};
     folder.addReference(kBook, "Alpha", nine);
@@ -674,8 +658,7 @@ class TestKeyboard : public QObject {
     QTRY_COMPARE(QApplication::focusWidget(), fields[4]);
   }
 
-  void withoutAReferenceEnterStaysInTheField()
-  {
+  void withoutAReferenceEnterStaysInTheField() {
     ProgramFolder folder;
     auto window = openWindow();
     QVERIFY(window);
@@ -692,11 +675,10 @@ class TestKeyboard : public QObject {
   // A person who never touches the mouse adds a company with its data and two contacts,
   // deletes one contact, adds a second company and deletes it; the next start shows exactly
   // what they typed.
-  void wholeSessionFromTheKeyboard()
-  {
+  void wholeSessionFromTheKeyboard() {
     ProgramFolder folder;
-    const QStringList company{"Main St 1", "Porto", "4000", "Portugal", "PO 7", "22 000",
-                              "acme.example", "22 001", "retail"};
+    const QStringList company{"Main St 1", "Porto",        "4000",   "Portugal", "PO 7",
+                              "22 000",    "acme.example", "22 001", "retail"};
     const QStringList ann{"555 1", "555 2", "555 3", "ann@acme.example", "boss"};
     const QStringList bob{"666 1", "666 2", "666 3", "bob@acme.example", "clerk"};
     {

@@ -1,5 +1,6 @@
 // The main window on real widgets against a real database file: opening, lists and display,
 // write-back, the lists' lock cycle, the input guard, the date label and the links.
+#include <sqlcipher/sqlite3.h>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <memory>
-#include <sqlcipher/sqlite3.h>
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
@@ -36,30 +36,29 @@ class TestMainWindow : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase()
-  {
+  void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     modMain::strLanguage = QStringLiteral("uk");
     catalogue::fillCatalogue(QStringLiteral("uk"), QStringLiteral("maker@example.org"));
   }
 
-  void init()
-  {
+  void init() {
     m_shell.opened.clear();
     QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("wiKu")).clear();
     frmWiku::setMenuOpener({});
   }
 
-  void opensAtStoredPlaceWithBookCaption_data()
-  {
+  void opensAtStoredPlaceWithBookCaption_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("customers") << "clientes" << "Customers";
-    QTest::newRow("suppliers") << "fornecedores" << "Suppliers";
-    QTest::newRow("neither book") << "Clientes" << "";
+    QTest::newRow("customers") << "clientes"
+                               << "Customers";
+    QTest::newRow("suppliers") << "fornecedores"
+                               << "Suppliers";
+    QTest::newRow("neither book") << "Clientes"
+                                  << "";
   }
-  void opensAtStoredPlaceWithBookCaption()
-  {
+  void opensAtStoredPlaceWithBookCaption() {
     QFETCH(QString, source);
     QFETCH(QString, caption);
     ProgramFolder folder;
@@ -77,16 +76,15 @@ class TestMainWindow : public QObject {
     QCOMPARE(window->Label11->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
   }
 
-  void tabOrderRunsThroughListsAndFields()
-  {
+  void tabOrderRunsThroughListsAndFields() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha");
     auto window = openWindow();
     QVERIFY(window);
     QTRY_COMPARE(QApplication::focusWidget(), window->Combo1);
-    QList<QWidget*> expected{window->Text1, window->Text2, window->Text3, window->Text4,
-                             window->Text5, window->Text6, window->Text7, window->Text8,
-                             window->Text9, window->Combo2, window->Text10, window->Text11,
+    QList<QWidget*> expected{window->Text1,  window->Text2,  window->Text3,  window->Text4,
+                             window->Text5,  window->Text6,  window->Text7,  window->Text8,
+                             window->Text9,  window->Combo2, window->Text10, window->Text11,
                              window->Text12, window->Text13, window->Text14, window->Combo1};
     for (QWidget* next : expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -99,8 +97,7 @@ class TestMainWindow : public QObject {
 
   // Texts longer than the fields and lists allow, as other tools may store them, are shown
   // whole and stay as stored until the user changes them.
-  void longStoredTextsAreKeptWhole()
-  {
+  void longStoredTextsAreKeptWhole() {
     const QString name = QString(110, 'N') + QStringLiteral("end");
     const QString contact = QString(55, 'C') + QStringLiteral("end");
     const QString long60 = QString(60, 'x');
@@ -112,7 +109,8 @@ class TestMainWindow : public QObject {
     QVERIFY(window);
     QCOMPARE(window->Combo1->currentText(), name);
     QCOMPARE(window->Combo2->currentText(), contact);
-    QCOMPARE(texts(window->referenceFields()).mid(0, 3), (QStringList{long60, emojiAcrossCut, "short"}));
+    QCOMPARE(texts(window->referenceFields()).mid(0, 3),
+             (QStringList{long60, emojiAcrossCut, "short"}));
     QCOMPARE(window->Text10->text(), long60);
 
     // Typing cannot lengthen a long text; shortening it is stored.
@@ -135,8 +133,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(folder.value("SELECT com FROM clientesRefCom").toString(), contact);
   }
 
-  void showsFirstReferenceAndContactSorted()
-  {
+  void showsFirstReferenceAndContactSorted() {
     ProgramFolder folder;
     folder.addReference(kBook, "beta", {"b1"});
     folder.addReference(kBook, "Alpha", {"Main St", "Town", "1000", QString(), "PO 5"});
@@ -156,8 +153,7 @@ class TestMainWindow : public QObject {
              (QStringList{"555", "", "777", "bob@example.org", ""}));
   }
 
-  void emptyBookShowsPlaceholders()
-  {
+  void emptyBookShowsPlaceholders() {
     ProgramFolder folder;
     folder.addReference("fornecedores", "Other book");
     folder.exec("INSERT INTO clientesRef (ref) VALUES (NULL)");
@@ -170,15 +166,13 @@ class TestMainWindow : public QObject {
              QStringList(14, QString()));
   }
 
-  void writesBackEditedRecord_data()
-  {
+  void writesBackEditedRecord_data() {
     QTest::addColumn<QString>("trigger");
     QTest::newRow("reference list opens") << "Combo1";
     QTest::newRow("contact list opens") << "Combo2";
     QTest::newRow("window closes") << "close";
   }
-  void writesBackEditedRecord()
-  {
+  void writesBackEditedRecord() {
     QFETCH(QString, trigger);
     ProgramFolder folder;
     folder.setSettings(1000, 800, kBook);
@@ -211,22 +205,25 @@ class TestMainWindow : public QObject {
     QCOMPARE(refData(folder, "ref1", "Beta"), QStringLiteral("b1"));
   }
 
-  void missingColumnLeavesTheOthersStored_data()
-  {
+  void missingColumnLeavesTheOthersStored_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("keptColumns");
     QTest::addColumn<QString>("lockedField");
     QTest::addColumn<QString>("editedField");
     QTest::addColumn<QString>("editedColumn");
     QTest::newRow("reference data without ref9")
-        << "clientesRefData" << "ref, ref1, ref2, ref3, ref4, ref5, ref6, ref7, ref8" << "Text9"
-        << "Text2" << "ref2";
-    QTest::newRow("contact data without ref14")
-        << "clientesRefComData" << "ref, com, ref10, ref11, ref12, ref13" << "Text14" << "Text11"
-        << "ref11";
+        << "clientesRefData"
+        << "ref, ref1, ref2, ref3, ref4, ref5, ref6, ref7, ref8"
+        << "Text9"
+        << "Text2"
+        << "ref2";
+    QTest::newRow("contact data without ref14") << "clientesRefComData"
+                                                << "ref, com, ref10, ref11, ref12, ref13"
+                                                << "Text14"
+                                                << "Text11"
+                                                << "ref11";
   }
-  void missingColumnLeavesTheOthersStored()
-  {
+  void missingColumnLeavesTheOthersStored() {
     QFETCH(QString, table);
     QFETCH(QString, keptColumns);
     QFETCH(QString, lockedField);
@@ -266,15 +263,15 @@ class TestMainWindow : public QObject {
     QVERIFY(!window->Text1->isReadOnly());
     window->close();
     QCOMPARE(answerer.texts, QStringList());
-    QCOMPARE(folder.value(QStringLiteral("SELECT %1 FROM %2 WHERE ref = 'Alpha'")
-                              .arg(editedColumn, table))
-                 .toString(),
-             QStringLiteral("edited"));
+    QCOMPARE(
+        folder
+            .value(QStringLiteral("SELECT %1 FROM %2 WHERE ref = 'Alpha'").arg(editedColumn, table))
+            .toString(),
+        QStringLiteral("edited"));
   }
 
   // Opening and closing without a change writes nothing: no row update, no sync of the disk.
-  void closingWithoutChangeWritesNothing()
-  {
+  void closingWithoutChangeWritesNothing() {
     ProgramFolder folder;
     folder.setSettings(1200, 900, kBook);
     const QStringList nine{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
@@ -291,8 +288,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(folder.value("SELECT count(*) FROM updates").toInt(), 0);
   }
 
-  void closedListIsLockedAndOpenListUnlocked()
-  {
+  void closedListIsLockedAndOpenListUnlocked() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
     folder.addReference(kBook, "Beta", {"b1"});
@@ -329,20 +325,20 @@ class TestMainWindow : public QObject {
     QVERIFY(list->isLocked());
   }
 
-  void inputGuardOnClosingTheList_data()
-  {
+  void inputGuardOnClosingTheList_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("listText");
     QTest::addColumn<QStringList>("referenceData");
     QTest::addColumn<QString>("contact");
     QTest::addColumn<bool>("fieldsLocked");
-    QTest::newRow("other case") << "gamma" << "gamma" << QStringList{"g1", "g2"} << "Gus" << false;
-    QTest::newRow("apostrophe") << "o'brien" << "o'brien" << QStringList{"ob1", ""}
-                                << "Mary O'Hara" << false;
-    QTest::newRow("names no entry") << "nobody" << "" << QStringList{"", ""} << "" << true;
+    QTest::newRow("other case") << "gamma"
+                                << "gamma" << QStringList{"g1", "g2"} << "Gus" << false;
+    QTest::newRow("apostrophe") << "o'brien"
+                                << "o'brien" << QStringList{"ob1", ""} << "Mary O'Hara" << false;
+    QTest::newRow("names no entry") << "nobody"
+                                    << "" << QStringList{"", ""} << "" << true;
   }
-  void inputGuardOnClosingTheList()
-  {
+  void inputGuardOnClosingTheList() {
     QFETCH(QString, typed);
     QFETCH(QString, listText);
     QFETCH(QStringList, referenceData);
@@ -370,8 +366,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(allLocked(window->referenceFields() + window->contactFields(), fieldsLocked), true);
   }
 
-  void contactTextNamingNoContactIsWiped()
-  {
+  void contactTextNamingNoContactIsWiped() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
     folder.addContact(kBook, "Alpha", "Ann", {"1"});
@@ -387,8 +382,7 @@ class TestMainWindow : public QObject {
     QVERIFY(allLocked(window->referenceFields(), false));
   }
 
-  void dateLabelSwitchesAndOpensMenu()
-  {
+  void dateLabelSwitchesAndOpensMenu() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
@@ -419,21 +413,23 @@ class TestMainWindow : public QObject {
     QVERIFY(!window->blnDirty);
   }
 
-  void linksOpenTheirAddress_data()
-  {
+  void linksOpenTheirAddress_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("opened");
-    QTest::newRow("website") << "Text7" << "example.org" << QStringList{"http://example.org"};
+    QTest::newRow("website") << "Text7"
+                             << "example.org" << QStringList{"http://example.org"};
     QTest::newRow("website with scheme")
-        << "Text7" << "http://example.org" << QStringList{"http://http://example.org"};
-    QTest::newRow("e-mail") << "Text13" << "ann@example.org"
-                            << QStringList{"mailto:ann@example.org"};
-    QTest::newRow("empty website") << "Text7" << "" << QStringList{};
-    QTest::newRow("empty e-mail") << "Text13" << "" << QStringList{};
+        << "Text7"
+        << "http://example.org" << QStringList{"http://http://example.org"};
+    QTest::newRow("e-mail") << "Text13"
+                            << "ann@example.org" << QStringList{"mailto:ann@example.org"};
+    QTest::newRow("empty website") << "Text7"
+                                   << "" << QStringList{};
+    QTest::newRow("empty e-mail") << "Text13"
+                                  << "" << QStringList{};
   }
-  void linksOpenTheirAddress()
-  {
+  void linksOpenTheirAddress() {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QStringList, opened);
@@ -449,8 +445,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(m_shell.opened, opened);
   }
 
-  void refusedWriteOnOpeningListIsToldAndRetried()
-  {
+  void refusedWriteOnOpeningListIsToldAndRetried() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
     folder.addContact(kBook, "Alpha", "Ann", {"1"});
@@ -477,8 +472,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(answerer.texts.size(), 1);
   }
 
-  void refusedWriteKeepsMenuClosedUntilSaved()
-  {
+  void refusedWriteKeepsMenuClosedUntilSaved() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
@@ -502,8 +496,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(answerer.texts.size(), 1);
   }
 
-  void refusedWriteOnClosingStillCloses()
-  {
+  void refusedWriteOnClosingStillCloses() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
@@ -518,8 +511,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("a1"));
   }
 
-  void recordRefusedToReadIsNotWrittenBack()
-  {
+  void recordRefusedToReadIsNotWrittenBack() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1", "a2"});
     folder.addContact(kBook, "Alpha", "Ann", {"1"});
@@ -540,8 +532,7 @@ class TestMainWindow : public QObject {
     QVERIFY(answerer.texts.isEmpty());
   }
 
-  void recordWithoutRowIsSkippedSilently()
-  {
+  void recordWithoutRowIsSkippedSilently() {
     ProgramFolder folder;
     folder.addReference(kBook, "Alpha", {"a1"});
     folder.addContact(kBook, "Alpha", "Ann", {"1"});
@@ -562,8 +553,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(folder.value("SELECT count(*) FROM clientesRefComData").toInt(), 0);
   }
 
-  void closingStoresPositionFromUserSettings_data()
-  {
+  void closingStoresPositionFromUserSettings_data() {
     QTest::addColumn<QVariant>("formLeft");
     QTest::addColumn<QVariant>("formTop");
     QTest::addColumn<int>("storedLeft");
@@ -574,8 +564,7 @@ class TestMainWindow : public QObject {
     QTest::newRow("no number, out of range: previous values")
         << QVariant("left") << QVariant("40000") << 1200 << 900;
   }
-  void closingStoresPositionFromUserSettings()
-  {
+  void closingStoresPositionFromUserSettings() {
     QFETCH(QVariant, formLeft);
     QFETCH(QVariant, formTop);
     QFETCH(int, storedLeft);

@@ -2,12 +2,12 @@
 
 // What the tests of the main window share: opening it as start-up does, reading its lists
 // and fields, another program holding the file, and reading what the file holds.
+#include <sqlcipher/sqlite3.h>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
-#include <sqlcipher/sqlite3.h>
 
 #include "support/program_folder.h"
 #include "windows/main/frmWiku.h"
@@ -17,8 +17,7 @@ namespace windowfixture {
 inline const QString kBook = QStringLiteral("clientes");
 
 // Opens the window as start-up does, shown and active, with the focus on the reference list.
-inline std::unique_ptr<frmWiku> openWindow()
-{
+inline std::unique_ptr<frmWiku> openWindow() {
   auto window = std::make_unique<frmWiku>();
   window->show();
   QApplication::setActiveWindow(window.get());
@@ -26,22 +25,19 @@ inline std::unique_ptr<frmWiku> openWindow()
   return window;
 }
 
-inline QStringList entries(const platform::ComboBox* list)
-{
+inline QStringList entries(const platform::ComboBox* list) {
   QStringList names;
   for (int i = 0; i < list->count(); ++i) names << list->entry(i);
   return names;
 }
 
-inline QStringList texts(const QList<QLineEdit*>& fields)
-{
+inline QStringList texts(const QList<QLineEdit*>& fields) {
   QStringList values;
   for (const QLineEdit* field : fields) values << field->text();
   return values;
 }
 
-inline bool allLocked(const QList<QLineEdit*>& fields, bool locked)
-{
+inline bool allLocked(const QList<QLineEdit*>& fields, bool locked) {
   for (const QLineEdit* field : fields)
     if (field->isReadOnly() != locked) return false;
   return true;
@@ -51,14 +47,12 @@ inline bool allLocked(const QList<QLineEdit*>& fields, bool locked)
 // an exclusive lock, reads are refused too.
 class WriteLock {
  public:
-  explicit WriteLock(const QString& file, const char* begin = "BEGIN IMMEDIATE")
-  {
+  explicit WriteLock(const QString& file, const char* begin = "BEGIN IMMEDIATE") {
     sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     locked = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   ~WriteLock() { release(); }
-  void release()
-  {
+  void release() {
     if (!m_db) return;
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(m_db);
@@ -71,19 +65,18 @@ class WriteLock {
 };
 
 inline QString refData(const testsupport::ProgramFolder& folder, const QString& column,
-                       const QString& ref)
-{
-  return folder.value(QStringLiteral("SELECT %1 FROM clientesRefData WHERE ref = ?").arg(column),
-                      {ref}).toString();
+                       const QString& ref) {
+  return folder
+      .value(QStringLiteral("SELECT %1 FROM clientesRefData WHERE ref = ?").arg(column), {ref})
+      .toString();
 }
 
 inline QString refComData(const testsupport::ProgramFolder& folder, const QString& column,
-                          const QString& ref, const QString& com)
-{
+                          const QString& ref, const QString& com) {
   return folder
-      .value(QStringLiteral("SELECT %1 FROM clientesRefComData WHERE ref = ? AND com = ?")
-                 .arg(column),
-             {ref, com})
+      .value(
+          QStringLiteral("SELECT %1 FROM clientesRefComData WHERE ref = ? AND com = ?").arg(column),
+          {ref, com})
       .toString();
 }
 

@@ -10,8 +10,8 @@
 #include "platform/twips.h"
 #include "platform/window_frame.h"
 #include "support/clipboard_recorder.h"
-#include "support/program_folder.h"
 #include "support/printer_recorder.h"
+#include "support/program_folder.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/main_window_host.h"
 #include "windows/menu/frmWmenu.h"
@@ -138,11 +138,9 @@ void TestMenu::layout() {
   QVERIFY(m_menu->findChild<QLabel*>("Picture1")->isHidden());
   auto* picture2 = m_menu->findChild<QLabel*>("Picture2");
   QVERIFY(!picture2->pixmap().isNull());
-  QCOMPARE(picture2->pos(),
-           QPoint(platform::twipsToPixelsX(200), platform::twipsToPixelsY(200)));
+  QCOMPARE(picture2->pos(), QPoint(platform::twipsToPixelsX(200), platform::twipsToPixelsY(200)));
   QCOMPARE(picture2->size(), picture2->pixmap().size());
-  QVERIFY(m_menu->varValue1.isNull() && m_menu->varValue6.isNull() &&
-          m_menu->strValue7.isEmpty());
+  QVERIFY(m_menu->varValue1.isNull() && m_menu->varValue6.isNull() && m_menu->strValue7.isEmpty());
 }
 
 void TestMenu::captions_data() {

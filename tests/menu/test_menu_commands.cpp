@@ -1,6 +1,7 @@
 // The menu's commands run from the real menu over a real main window and database file: the
 // book switch, the clipboard copies, the mailing-list file and the version message. The shell
 // and the clipboard are recorders.
+#include <sqlcipher/sqlite3.h>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +12,6 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
-#include <sqlcipher/sqlite3.h>
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
@@ -33,15 +33,13 @@ namespace {
 const QString kCustomers = QStringLiteral("clientes");
 const QString kSuppliers = QStringLiteral("fornecedores");
 
-QStringList entries(const platform::ComboBox* list)
-{
+QStringList entries(const platform::ComboBox* list) {
   QStringList names;
   for (int i = 0; i < list->count(); ++i) names << list->entry(i);
   return names;
 }
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
@@ -49,13 +47,11 @@ QByteArray readAll(const QString& path)
 // Another program holding the database's write lock: reads go on, writes are refused.
 class WriteLock {
  public:
-  explicit WriteLock(const QString& file)
-  {
+  explicit WriteLock(const QString& file) {
     sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     locked = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
-  ~WriteLock()
-  {
+  ~WriteLock() {
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(m_db);
   }
@@ -105,8 +101,7 @@ class TestMenuCommands : public QObject {
   QStringList m_modals;
 };
 
-void TestMenuCommands::initTestCase()
-{
+void TestMenuCommands::initTestCase() {
   QStandardPaths::setTestModeEnabled(true);
   frmWiku::setMenuOpener([](frmWiku& main) {
     frmWmenu menu(main);
@@ -114,8 +109,7 @@ void TestMenuCommands::initTestCase()
   });
 }
 
-void TestMenuCommands::init()
-{
+void TestMenuCommands::init() {
   m_folder = std::make_unique<ProgramFolder>("uk");
   m_folder->setSettings(1000, 800, kCustomers);
   // Start-up creates the notes tables.
@@ -130,28 +124,24 @@ void TestMenuCommands::init()
   QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("wiKu")).clear();
 }
 
-void TestMenuCommands::cleanup()
-{
+void TestMenuCommands::cleanup() {
   if (frmWiku* main = mainhost::current()) main->close();
   QTest::qWait(0);  // destroys the closed and the replaced windows
   m_folder.reset();
 }
 
-void TestMenuCommands::useLanguage(const QString& language)
-{
+void TestMenuCommands::useLanguage(const QString& language) {
   modMain::strLanguage = language;
   catalogue::fillCatalogue(language, "maker@wiku.example");
 }
 
-frmWiku* TestMenuCommands::openMain()
-{
+frmWiku* TestMenuCommands::openMain() {
   frmWiku* main = mainhost::open();
   if (!QTest::qWaitForWindowActive(main)) return nullptr;
   return main;
 }
 
-void TestMenuCommands::runEntry(int number, const std::function<void()>& before)
-{
+void TestMenuCommands::runEntry(int number, const std::function<void()>& before) {
   ModalWatch watch([&](QWidget* window) {
     if (auto* menu = qobject_cast<frmWmenu*>(window)) {
       // From a timer of its own, so the watch sees the windows the command opens.
@@ -169,8 +159,7 @@ void TestMenuCommands::runEntry(int number, const std::function<void()>& before)
   QVERIFY(!QApplication::activeModalWidget());
 }
 
-void TestMenuCommands::clipboardCopies_data()
-{
+void TestMenuCommands::clipboardCopies_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<int>("entry");
   QTest::addColumn<QStringList>("reference");  // ref1 .. ref6
@@ -179,7 +168,8 @@ void TestMenuCommands::clipboardCopies_data()
 
   const QStringList street{"Rua A 1", "Porto", "4000-001", "", "", "Portugal"};
   const QStringList box{"Rua A 1", "Porto", "4000-001", "4001-901 Porto", "1234", "Portugal"};
-  const QString streetBlock = "ACME\r\nAtt.Ana Silva\r\nRua A 1\r\nPorto\r\n4000-001\r\nPortugal\r\n";
+  const QString streetBlock =
+      "ACME\r\nAtt.Ana Silva\r\nRua A 1\r\nPorto\r\n4000-001\r\nPortugal\r\n";
   QTest::newRow("postal, no box") << "uk" << 2 << street << "Ana Silva" << streetBlock;
   QTest::newRow("address, no box") << "uk" << 3 << street << "Ana Silva" << streetBlock;
   QTest::newRow("postal, box, English")
@@ -189,12 +179,11 @@ void TestMenuCommands::clipboardCopies_data()
       << "es" << 2 << box << "Ana Silva"
       << "ACME\r\nAtt.Ana Silva\r\nApartado 1234\r\n4001-901 Porto\r\nPortugal\r\n";
   QTest::newRow("address, box") << "uk" << 3 << box << "Ana Silva" << streetBlock;
-  QTest::newRow("no contacts")
-      << "pt" << 2 << street << "" << "ACME\r\nRua A 1\r\nPorto\r\n4000-001\r\nPortugal\r\n";
+  QTest::newRow("no contacts") << "pt" << 2 << street << ""
+                               << "ACME\r\nRua A 1\r\nPorto\r\n4000-001\r\nPortugal\r\n";
 }
 
-void TestMenuCommands::clipboardCopies()
-{
+void TestMenuCommands::clipboardCopies() {
   QFETCH(QString, language);
   QFETCH(int, entry);
   QFETCH(QStringList, reference);
@@ -208,8 +197,7 @@ void TestMenuCommands::clipboardCopies()
   QCOMPARE(m_clipboard.operations, (QStringList{"clear", "set:" + expected}));
 }
 
-void TestMenuCommands::mailingList_data()
-{
+void TestMenuCommands::mailingList_data() {
   QTest::addColumn<QString>("source");
   QTest::addColumn<QByteArray>("expected");
   const QByteArray hyphens(40, '-');
@@ -224,8 +212,7 @@ void TestMenuCommands::mailingList_data()
   QTest::newRow("unknown book") << "neither" << QByteArray("\r\n");
 }
 
-void TestMenuCommands::mailingList()
-{
+void TestMenuCommands::mailingList() {
   QFETCH(QString, source);
   QFETCH(QByteArray, expected);
   m_folder->setSettings(1000, 800, source);
@@ -250,18 +237,19 @@ void TestMenuCommands::mailingList()
   QVERIFY(m_messages.texts.isEmpty());
 }
 
-void TestMenuCommands::mailingListNotWritten_data()
-{
+void TestMenuCommands::mailingListNotWritten_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<QString>("obstacle");
   QTest::addColumn<QString>("sentence");
-  QTest::newRow("read-only") << "uk" << "read-only" << "The mailing list could not be written to";
-  QTest::newRow("a folder, Portuguese")
-      << "pt" << "folder" << "Não foi possível escrever a lista de mailing em";
+  QTest::newRow("read-only") << "uk"
+                             << "read-only"
+                             << "The mailing list could not be written to";
+  QTest::newRow("a folder, Portuguese") << "pt"
+                                        << "folder"
+                                        << "Não foi possível escrever a lista de mailing em";
 }
 
-void TestMenuCommands::mailingListNotWritten()
-{
+void TestMenuCommands::mailingListNotWritten() {
   QFETCH(QString, language);
   QFETCH(QString, obstacle);
   QFETCH(QString, sentence);
@@ -287,8 +275,7 @@ void TestMenuCommands::mailingListNotWritten()
   QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void TestMenuCommands::switchTwiceReturns()
-{
+void TestMenuCommands::switchTwiceReturns() {
   m_folder->addReference(kCustomers, "Beta");
   m_folder->addReference(kCustomers, "Alpha");
   m_folder->addReference(kSuppliers, "Parts Lda", {"p1"});
@@ -320,8 +307,7 @@ void TestMenuCommands::switchTwiceReturns()
 
 // While the menu is open the lists' timer shows the record again and marks it as changed;
 // nothing of the customer ACME may land in the supplier ACME.
-void TestMenuCommands::switchWritesNothingAcrossBooks()
-{
+void TestMenuCommands::switchWritesNothingAcrossBooks() {
   m_folder->addReference(kCustomers, "ACME", {"customer street"});
   m_folder->addContact(kCustomers, "ACME", "Ana", {"111"});
   m_folder->addReference(kSuppliers, "ACME", {"supplier street"});
@@ -340,18 +326,19 @@ void TestMenuCommands::switchWritesNothingAcrossBooks()
   QCOMPARE(stored("clientesRefComData", "ref10"), QStringLiteral("111"));
 }
 
-void TestMenuCommands::switchFromUnusualSettings_data()
-{
+void TestMenuCommands::switchFromUnusualSettings_data() {
   QTest::addColumn<QString>("settings");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("reference");
-  QTest::newRow("neither book") << "UPDATE abcSystem SET wiKuSource = 'neither'" << "Customers"
+  QTest::newRow("neither book") << "UPDATE abcSystem SET wiKuSource = 'neither'"
+                                << "Customers"
                                 << "Alpha";
-  QTest::newRow("no settings row") << "DELETE FROM abcSystem" << "Suppliers" << "Bolts";
+  QTest::newRow("no settings row") << "DELETE FROM abcSystem"
+                                   << "Suppliers"
+                                   << "Bolts";
 }
 
-void TestMenuCommands::switchFromUnusualSettings()
-{
+void TestMenuCommands::switchFromUnusualSettings() {
   QFETCH(QString, settings);
   QFETCH(QString, caption);
   QFETCH(QString, reference);
@@ -366,8 +353,7 @@ void TestMenuCommands::switchFromUnusualSettings()
   QVERIFY(m_messages.texts.isEmpty());
 }
 
-void TestMenuCommands::switchStopsWhenRefused()
-{
+void TestMenuCommands::switchStopsWhenRefused() {
   m_folder->addReference(kCustomers, "Alpha", {"a1"});
   m_folder->addReference(kSuppliers, "Bolts");
   frmWiku* main = openMain();
@@ -384,8 +370,7 @@ void TestMenuCommands::switchStopsWhenRefused()
   QCOMPARE(m_folder->value("SELECT wiKuSource FROM abcSystem").toString(), kCustomers);
 }
 
-void TestMenuCommands::notesOpenFromMenu()
-{
+void TestMenuCommands::notesOpenFromMenu() {
   m_folder->addReference(kCustomers, "ACME");
   m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'call back')");
   QVERIFY(openMain());
@@ -413,17 +398,18 @@ void TestMenuCommands::notesOpenFromMenu()
   QVERIFY(menuGone);
 }
 
-void TestMenuCommands::versionMessage_data()
-{
+void TestMenuCommands::versionMessage_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<QString>("version");
-  QTest::newRow("Portuguese") << "pt" << "versão 4.35";
-  QTest::newRow("English") << "uk" << "version 4.35";
-  QTest::newRow("Spanish") << "es" << "versión 4.35";
+  QTest::newRow("Portuguese") << "pt"
+                              << "versão 4.35";
+  QTest::newRow("English") << "uk"
+                           << "version 4.35";
+  QTest::newRow("Spanish") << "es"
+                           << "versión 4.35";
 }
 
-void TestMenuCommands::versionMessage()
-{
+void TestMenuCommands::versionMessage() {
   QFETCH(QString, language);
   QFETCH(QString, version);
   useLanguage(language);
@@ -435,8 +421,9 @@ void TestMenuCommands::versionMessage()
   QVERIFY(openMain());
   runEntry(8);
   QCOMPARE(m_messages.kinds, QStringList{"104"});
-  QCOMPARE(m_messages.texts, QStringList{"Software wiKu\nMade by O'Neil & Sons\nmaker@wiku.example\n" +
-                                   version + " x 2004\n95/98/2000/NT/ME/XP"});
+  QCOMPARE(m_messages.texts,
+           QStringList{"Software wiKu\nMade by O'Neil & Sons\nmaker@wiku.example\n" + version +
+                       " x 2004\n95/98/2000/NT/ME/XP"});
   QCOMPARE(modMain::strBuffer, QString(m_messages.texts.first()).replace("\n", "\r\n"));
   QCOMPARE(modMsgBox::strMsgKind, QStringLiteral("104"));
   QCOMPARE(modMsgBox::intMsgTextWidth, qint16(1900));

@@ -1,6 +1,7 @@
 // The notes window over a real main window and database file: layout, the notes row, storing
 // on the close box, the key rules of the box and the refusals of the store. The clipboard the
 // program reads is a recorder.
+#include <sqlcipher/sqlite3.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QTextEdit>
 #include <QtTest>
 #include <memory>
-#include <sqlcipher/sqlite3.h>
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
@@ -32,13 +32,11 @@ const QString kBook = QStringLiteral("clientes");
 // are refused) or its exclusive lock (reads are refused too).
 class Lock {
  public:
-  Lock(const QString& file, const char* begin)
-  {
+  Lock(const QString& file, const char* begin) {
     sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     locked = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
-  ~Lock()
-  {
+  ~Lock() {
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(m_db);
   }
@@ -83,8 +81,7 @@ class TestNotes : public QObject {
   testsupport::MessageBoxAnswerer m_messages;
 };
 
-void TestNotes::init()
-{
+void TestNotes::init() {
   m_folder = std::make_unique<ProgramFolder>("uk");
   m_folder->setSettings(1000, 800, kBook);
   // Start-up creates the notes tables.
@@ -98,15 +95,13 @@ void TestNotes::init()
   QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("wiKu")).clear();
 }
 
-void TestNotes::cleanup()
-{
+void TestNotes::cleanup() {
   m_notes.reset();
   m_main.reset();
   m_folder.reset();
 }
 
-frmMemo* TestNotes::openNotes()
-{
+frmMemo* TestNotes::openNotes() {
   if (!m_main) {
     m_main = std::make_unique<frmWiku>();
     m_main->show();
@@ -118,13 +113,11 @@ frmMemo* TestNotes::openNotes()
   return m_notes.get();
 }
 
-QVariant TestNotes::storedNotes(const QString& ref) const
-{
+QVariant TestNotes::storedNotes(const QString& ref) const {
   return m_folder->value("SELECT ref15 FROM clientesRefMemo WHERE ref = ?", {ref});
 }
 
-void TestNotes::layout()
-{
+void TestNotes::layout() {
   frmMemo* notes = openNotes();
   QVERIFY(notes);
   QCOMPARE(notes->windowTitle(), QStringLiteral("Notes"));
@@ -146,8 +139,7 @@ void TestNotes::layout()
   QCOMPARE(notes->palette().color(QPalette::Window), QColor(200, 200, 200));
 }
 
-void TestNotes::firstOpeningCreatesRow()
-{
+void TestNotes::firstOpeningCreatesRow() {
   frmMemo* notes = openNotes();
   QVERIFY(notes);
   QCOMPARE(storedNotes(), QVariant(" "));
@@ -160,8 +152,7 @@ void TestNotes::firstOpeningCreatesRow()
   QCOMPARE(storedNotes(), QVariant(" "));
 }
 
-void TestNotes::storedOnCloseBoxOnly_data()
-{
+void TestNotes::storedOnCloseBoxOnly_data() {
   QTest::addColumn<QVariant>("before");  // invalid: no row yet
   QTest::addColumn<QString>("typed");
   QTest::addColumn<bool>("escape");
@@ -174,15 +165,13 @@ void TestNotes::storedOnCloseBoxOnly_data()
   QTest::newRow("note, typed, Escape") << QVariant("call") << " back" << true << QVariant("call");
   QTest::newRow("two lines, CR LF stored")
       << QVariant("one\r\ntwo") << "!" << false << QVariant("one\r\ntwo!");
-  QTest::newRow("Null shows as empty") << QVariant(QMetaType(QMetaType::QString)) << "x"
-                                       << false << QVariant("x");
+  QTest::newRow("Null shows as empty")
+      << QVariant(QMetaType(QMetaType::QString)) << "x" << false << QVariant("x");
   QTest::newRow("quotes, tab, right-to-left, emoji")
-      << QVariant("O'Brien \"x\"\t") << "مرحبا 😀" << false
-      << QVariant("O'Brien \"x\"\tمرحبا 😀");
+      << QVariant("O'Brien \"x\"\t") << "مرحبا 😀" << false << QVariant("O'Brien \"x\"\tمرحبا 😀");
 }
 
-void TestNotes::storedOnCloseBoxOnly()
-{
+void TestNotes::storedOnCloseBoxOnly() {
   QFETCH(QVariant, before);
   QFETCH(QString, typed);
   QFETCH(bool, escape);
@@ -204,8 +193,7 @@ void TestNotes::storedOnCloseBoxOnly()
   QCOMPARE(storedNotes(), after);
 }
 
-void TestNotes::referenceFoundIgnoringCase()
-{
+void TestNotes::referenceFoundIgnoringCase() {
   m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'hello')");
   m_main = std::make_unique<frmWiku>();
   m_main->show();
@@ -216,8 +204,7 @@ void TestNotes::referenceFoundIgnoringCase()
   QVERIFY(!notes->RichTextBox1->isReadOnly());
 }
 
-void TestNotes::noListedReferenceStaysLocked()
-{
+void TestNotes::noListedReferenceStaysLocked() {
   m_main = std::make_unique<frmWiku>();
   m_main->show();
   m_main->Combo1->setEditText("nobody");
@@ -230,8 +217,7 @@ void TestNotes::noListedReferenceStaysLocked()
   QCOMPARE(m_folder->value("SELECT count(*) FROM clientesRefMemo").toInt(), 0);
 }
 
-void TestNotes::selectionKeys()
-{
+void TestNotes::selectionKeys() {
   m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'one two')");
   frmMemo* notes = openNotes();
   QVERIFY(notes);
@@ -262,8 +248,7 @@ void TestNotes::selectionKeys()
   QCOMPARE(box->toPlainText(), QStringLiteral("one xted"));
 }
 
-void TestNotes::pasteInsertsPlainText()
-{
+void TestNotes::pasteInsertsPlainText() {
   m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'ab')");
   frmMemo* notes = openNotes();
   QVERIFY(notes);
@@ -280,8 +265,7 @@ void TestNotes::pasteInsertsPlainText()
   QCOMPARE(storedNotes(), QVariant("a<b>x</b>\r\nlineb"));
 }
 
-void TestNotes::largePasteStored()
-{
+void TestNotes::largePasteStored() {
   m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', ' ')");
   frmMemo* notes = openNotes();
   QVERIFY(notes);
@@ -293,8 +277,7 @@ void TestNotes::largePasteStored()
   QCOMPARE(storedNotes().toString(), QString(megabyte).replace("\n", "\r\n") + " ");
 }
 
-void TestNotes::formattingNotStored()
-{
+void TestNotes::formattingNotStored() {
   frmMemo* notes = openNotes();
   QVERIFY(notes);
   notes->RichTextBox1->textCursor().insertHtml("<b>bold</b> <i style='color:red'>red</i>");
@@ -302,15 +285,13 @@ void TestNotes::formattingNotStored()
   QCOMPARE(storedNotes(), QVariant("bold red"));
 }
 
-void TestNotes::refusedWriteKeepsWindowOpen_data()
-{
+void TestNotes::refusedWriteKeepsWindowOpen_data() {
   QTest::addColumn<bool>("vanished");
   QTest::newRow("store locked") << false;
   QTest::newRow("row deleted meanwhile") << true;
 }
 
-void TestNotes::refusedWriteKeepsWindowOpen()
-{
+void TestNotes::refusedWriteKeepsWindowOpen() {
   QFETCH(bool, vanished);
   frmMemo* notes = openNotes();
   QVERIFY(notes);
@@ -332,8 +313,7 @@ void TestNotes::refusedWriteKeepsWindowOpen()
   QCOMPARE(storedNotes(), QVariant("keep me"));
 }
 
-void TestNotes::unreadableNotesStayLocked()
-{
+void TestNotes::unreadableNotesStayLocked() {
   m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'secret plan')");
   m_main = std::make_unique<frmWiku>();
   m_main->show();

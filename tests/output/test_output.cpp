@@ -14,13 +14,11 @@ namespace {
 
 const QString kPoBoxUk = QStringLiteral("  Po Box");
 
-ShownAddress acme()
-{
+ShownAddress acme() {
   return {"ACME", "Ana Silva", "Rua A 1", "Porto", "4000-001", "", "", "Portugal"};
 }
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
@@ -42,8 +40,7 @@ class TestOutput : public QObject {
   void replaceRefuses();
 };
 
-void TestOutput::blocks_data()
-{
+void TestOutput::blocks_data() {
   QTest::addColumn<ShownAddress>("address");
   QTest::addColumn<QString>("poBoxCaption");
   QTest::addColumn<QString>("postal");
@@ -56,10 +53,12 @@ void TestOutput::blocks_data()
   box.postOffice = "4001-901 Porto";
   box.poBox = "1234";
   QTest::newRow("post-office box, English")
-      << box << kPoBoxUk << "ACME\r\nAtt.Ana Silva\r\n  Po Box 1234\r\n4001-901 Porto\r\nPortugal\r\n"
+      << box << kPoBoxUk
+      << "ACME\r\nAtt.Ana Silva\r\n  Po Box 1234\r\n4001-901 Porto\r\nPortugal\r\n"
       << street;
   QTest::newRow("post-office box, Portuguese")
-      << box << "Apartado" << "ACME\r\nAtt.Ana Silva\r\nApartado 1234\r\n4001-901 Porto\r\nPortugal\r\n"
+      << box << "Apartado"
+      << "ACME\r\nAtt.Ana Silva\r\nApartado 1234\r\n4001-901 Porto\r\nPortugal\r\n"
       << street;
 
   ShownAddress boxOnly = acme();
@@ -91,8 +90,7 @@ void TestOutput::blocks_data()
       << QString(street).replace("ACME", longName.reference);
 }
 
-void TestOutput::blocks()
-{
+void TestOutput::blocks() {
   QFETCH(ShownAddress, address);
   QFETCH(QString, poBoxCaption);
   QFETCH(QString, postal);
@@ -101,8 +99,7 @@ void TestOutput::blocks()
   QCOMPARE(output::streetBlock(address), street);
 }
 
-void TestOutput::mailingList_data()
-{
+void TestOutput::mailingList_data() {
   QTest::addColumn<bool>("hasTitle");
   QTest::addColumn<QVariantList>("addresses");
   QTest::addColumn<QString>("expected");
@@ -111,17 +108,14 @@ void TestOutput::mailingList_data()
   QTest::newRow("no addresses") << true << QVariantList{} << heading + "\r\n";
   QTest::newRow("Null and empty left out")
       << true << QVariantList{QVariant(), "", "a@x.pt"} << heading + "a@x.pt\r\n\r\n";
-  QTest::newRow("duplicates and blanks kept")
-      << true << QVariantList{"  ", "b@x.pt", "b@x.pt"}
-      << heading + "  \r\nb@x.pt\r\nb@x.pt\r\n\r\n";
-  QTest::newRow("letters outside Latin-1")
-      << true << QVariantList{"łódź@x.pl", "日本@x.jp"} << heading + "łódź@x.pl\r\n日本@x.jp\r\n\r\n";
-  QTest::newRow("unknown book: no heading") << false << QVariantList{"a@x.pt"}
-                                            << "a@x.pt\r\n\r\n";
+  QTest::newRow("duplicates and blanks kept") << true << QVariantList{"  ", "b@x.pt", "b@x.pt"}
+                                              << heading + "  \r\nb@x.pt\r\nb@x.pt\r\n\r\n";
+  QTest::newRow("letters outside Latin-1") << true << QVariantList{"łódź@x.pl", "日本@x.jp"}
+                                           << heading + "łódź@x.pl\r\n日本@x.jp\r\n\r\n";
+  QTest::newRow("unknown book: no heading") << false << QVariantList{"a@x.pt"} << "a@x.pt\r\n\r\n";
 }
 
-void TestOutput::mailingList()
-{
+void TestOutput::mailingList() {
   QFETCH(bool, hasTitle);
   QFETCH(QVariantList, addresses);
   QFETCH(QString, expected);
@@ -130,8 +124,7 @@ void TestOutput::mailingList()
   QCOMPARE(output::mailingList(title, addresses), expected);
 }
 
-void TestOutput::replaceWritesUtf8Whole()
-{
+void TestOutput::replaceWritesUtf8Whole() {
   QTemporaryDir dir;
   const QString path = dir.filePath("output.txt");
   QVERIFY(output::replaceTextFile(path, "an old and longer list\r\n"));
@@ -145,8 +138,7 @@ void TestOutput::replaceWritesUtf8Whole()
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"output.txt"});
 }
 
-void TestOutput::replaceRefuses_data()
-{
+void TestOutput::replaceRefuses_data() {
   QTest::addColumn<QString>("kind");
   QTest::newRow("read-only file") << "read-only";
   QTest::newRow("folder in its place") << "folder";
@@ -154,8 +146,7 @@ void TestOutput::replaceRefuses_data()
   QTest::newRow("read-only folder") << "read-only folder";
 }
 
-void TestOutput::replaceRefuses()
-{
+void TestOutput::replaceRefuses() {
   QFETCH(QString, kind);
   QTemporaryDir dir;
   QString path = dir.filePath("output.txt");
@@ -178,7 +169,8 @@ void TestOutput::replaceRefuses()
 
   QVERIFY(!output::replaceTextFile(path, "new\r\n"));
   QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  if (kind == "read-only" || kind == "read-only folder") QCOMPARE(readAll(path), QByteArray("old\r\n"));
+  if (kind == "read-only" || kind == "read-only folder")
+    QCOMPARE(readAll(path), QByteArray("old\r\n"));
   // No temporary file is left behind.
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
            QStringList{"output.txt"});

@@ -63,8 +63,10 @@ class PasswordEnvironment {
   PasswordEnvironment()
       : m_wasSet(qEnvironmentVariableIsSet("WIKU_PASSWORD")), m_value(qgetenv("WIKU_PASSWORD")) {}
   ~PasswordEnvironment() {
-    if (m_wasSet) qputenv("WIKU_PASSWORD", m_value);
-    else qunsetenv("WIKU_PASSWORD");
+    if (m_wasSet)
+      qputenv("WIKU_PASSWORD", m_value);
+    else
+      qunsetenv("WIKU_PASSWORD");
   }
 
  private:
@@ -155,14 +157,22 @@ class TestPlatform : public QObject {
   void listOrderIsAlphabetical_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("accent beside its letter") << "Ótica" << "Zé";
-    QTest::newRow("accent after its plain letter") << "ecole" << "école";
-    QTest::newRow("equal but for case") << "ÉCOLE" << "école";
-    QTest::newRow("case ignored") << "alpha" << "Beta";
-    QTest::newRow("capital first among equals") << "Alpha" << "alpha";
-    QTest::newRow("empty first") << "" << " ";
-    QTest::newRow("start of another") << "Atlantic" << "Atlantic Trading";
-    QTest::newRow("punctuation before digits") << "1:" << "10";
+    QTest::newRow("accent beside its letter") << "Ótica"
+                                              << "Zé";
+    QTest::newRow("accent after its plain letter") << "ecole"
+                                                   << "école";
+    QTest::newRow("equal but for case") << "ÉCOLE"
+                                        << "école";
+    QTest::newRow("case ignored") << "alpha"
+                                  << "Beta";
+    QTest::newRow("capital first among equals") << "Alpha"
+                                                << "alpha";
+    QTest::newRow("empty first") << ""
+                                 << " ";
+    QTest::newRow("start of another") << "Atlantic"
+                                      << "Atlantic Trading";
+    QTest::newRow("punctuation before digits") << "1:"
+                                               << "10";
   }
   void listOrderIsAlphabetical() {
     QFETCH(QString, before);
@@ -179,9 +189,9 @@ class TestPlatform : public QObject {
                            ? QLocale(QLocale::English, QLocale::UnitedStates)
                            : system);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const QStringList pieces = {"a",  "A", "b", "c", "h", "ch", "aa", "z", " ", "-", "'", "0",
-                                "9", ":", "é", "É", "Ó", "\u0301", "\x01", "ß", "\t", "ı",
-                                "_", "$", "~", "/", "\"", "\n", "@", "."};
+    const QStringList pieces = {"a",  "A", "b", "c", "h", "ch", "aa", "z",      " ",    "-",
+                                "'",  "0", "9", ":", "é", "É",  "Ó",  "\u0301", "\x01", "ß",
+                                "\t", "ı", "_", "$", "~", "/",  "\"", "\n",     "@",    "."};
     QRandomGenerator random(7);
     const auto text = [&] {
       QString t;
@@ -200,10 +210,10 @@ class TestPlatform : public QObject {
   }
 
   void bulkFillAndInsertionAgree() {
-    const QStringList names = {"Zé",    "ótica", "Ótica",    "Otica",   "oTica",  "école",
-                               "ecole", "ÉCOLE", "Alpha",    "alpha",   "ALPHA",  "Ærø",
-                               "aa",    "ab",    "chata",    "hora",    "o'Neil", "O Neil",
-                               "10",    "1:",    "Ünal",     "Unal",    "straße", "strasse"};
+    const QStringList names = {"Zé",    "ótica", "Ótica", "Otica", "oTica",  "école",
+                               "ecole", "ÉCOLE", "Alpha", "alpha", "ALPHA",  "Ærø",
+                               "aa",    "ab",    "chata", "hora",  "o'Neil", "O Neil",
+                               "10",    "1:",    "Ünal",  "Unal",  "straße", "strasse"};
     ComboBox bulk;
     bulk.fillSorted(names);
     ComboBox oneByOne;
@@ -308,8 +318,8 @@ class TestPlatform : public QObject {
     QTest::newRow("Ctrl+Shift+Delete")
         << int(Qt::Key_Delete) << int(Qt::ControlModifier | Qt::ShiftModifier) << 46 << 3;
     QTest::newRow("Shift+A") << int(Qt::Key_A) << int(Qt::ShiftModifier) << 65 << 1;
-    QTest::newRow("Ctrl+Alt+X")
-        << int(Qt::Key_X) << int(Qt::ControlModifier | Qt::AltModifier) << 88 << 6;
+    QTest::newRow("Ctrl+Alt+X") << int(Qt::Key_X) << int(Qt::ControlModifier | Qt::AltModifier)
+                                << 88 << 6;
     QTest::newRow("7") << int(Qt::Key_7) << none << 55 << 0;
     QTest::newRow("F1") << int(Qt::Key_F1) << none << 112 << 0;
     QTest::newRow("F12") << int(Qt::Key_F12) << none << 123 << 0;
@@ -500,8 +510,10 @@ class TestPlatform : public QObject {
     writeFile(ini, "[Database]\nPassword=from ini\n");
     QVERIFY(QFile::setPermissions(ini, QFile::Permissions(mode)));
     testsupport::ProgramFolderAt placed(dir.path());
-    if (environment.isNull()) qunsetenv("WIKU_PASSWORD");
-    else qputenv("WIKU_PASSWORD", environment.toString().toUtf8());
+    if (environment.isNull())
+      qunsetenv("WIKU_PASSWORD");
+    else
+      qputenv("WIKU_PASSWORD", environment.toString().toUtf8());
     QCOMPARE(platform::databasePassword(), expected);
     // Read once, it is gone: programs started later do not inherit it.
     QVERIFY(!qEnvironmentVariableIsSet("WIKU_PASSWORD"));

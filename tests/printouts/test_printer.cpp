@@ -31,8 +31,12 @@ struct Word {
 };
 
 // Twips of the printable area to points of the page.
-double pointsX(int twips) { return twips / 20.0 + kMarginPoints; }
-double pointsY(int twips) { return twips / 20.0 + kMarginPoints; }
+double pointsX(int twips) {
+  return twips / 20.0 + kMarginPoints;
+}
+double pointsY(int twips) {
+  return twips / 20.0 + kMarginPoints;
+}
 
 QString run(const QString& program, const QStringList& arguments) {
   QProcess process;
@@ -160,8 +164,8 @@ void TestPrinter::fullRecordIntoPdf() {
   record.emblem = platform::iconPixmap(101, 8);
   record.dateCaption = "16.dez.2026";
   record.name = "Côrte-Real & Filhos";
-  record.fields = {"Rua dos Açores 5", "São João", "4000-123", "Porto", "77", "Portugal",
-                   "www.example.pt", "PT123", "12 km"};
+  record.fields = {"Rua dos Açores 5", "São João",       "4000-123", "Porto", "77",
+                   "Portugal",         "www.example.pt", "PT123",    "12 km"};
   for (int i = 0; i < 14; ++i)
     record.contacts.append({QString("Zé%1").arg(i), {"22 111", "", "", "ze@example.pt", ""}});
   record.contacts.append({"Último " + QString(60, QChar('W')), {"99"}});
@@ -173,11 +177,10 @@ void TestPrinter::fullRecordIntoPdf() {
   const struct {
     QString text;
     int x, y;
-  } placed[] = {{"wiKu", 1550, 1000},         {"Feito", 2500, 1250},
-                {"Base", 1250, 1500},         {"16.dez.2026", 9500, 1500},
-                {"Côrte-Real", 2500, 2325},   {"dos", 0, 3000},
-                {"Açores", 0, 3000},          {"São", 3750, 3250},
-                {"Apartado", 2500, 3750},     {"Zé0", 3750, 5750}};
+  } placed[] = {{"wiKu", 1550, 1000},        {"Feito", 2500, 1250},      {"Base", 1250, 1500},
+                {"16.dez.2026", 9500, 1500}, {"Côrte-Real", 2500, 2325}, {"dos", 0, 3000},
+                {"Açores", 0, 3000},         {"São", 3750, 3250},        {"Apartado", 2500, 3750},
+                {"Zé0", 3750, 5750}};
   for (const auto& text : placed) {
     const Word* word = find(words, text.text);
     QVERIFY2(word, qPrintable(text.text));
@@ -318,11 +321,16 @@ void TestPrinter::fonts_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("family");
   QTest::addColumn<bool>("bold");
-  QTest::newRow("impact") << "impact" << "Open Sans Condensed" << true;
-  QTest::newRow("Impact") << "Impact" << "Open Sans Condensed" << true;
-  QTest::newRow("arial") << "arial" << "Liberation Sans" << false;
-  QTest::newRow("ms sans serif") << "ms sans serif" << "Liberation Sans" << false;
-  QTest::newRow("any other") << "symbol" << "Liberation Sans" << false;
+  QTest::newRow("impact") << "impact"
+                          << "Open Sans Condensed" << true;
+  QTest::newRow("Impact") << "Impact"
+                          << "Open Sans Condensed" << true;
+  QTest::newRow("arial") << "arial"
+                         << "Liberation Sans" << false;
+  QTest::newRow("ms sans serif") << "ms sans serif"
+                                 << "Liberation Sans" << false;
+  QTest::newRow("any other") << "symbol"
+                             << "Liberation Sans" << false;
 }
 
 void TestPrinter::fonts() {

@@ -10,8 +10,8 @@
 #include "output/postal_listing_printout.h"
 #include "platform/icons.h"
 #include "support/message_box_answerer.h"
-#include "support/program_folder.h"
 #include "support/printer_recorder.h"
+#include "support/program_folder.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
 #include "windows/menu/frmWmenu.h"
@@ -60,8 +60,11 @@ QStringList blockStarts(const PrinterRecorder& printer) {
   QStringList starts;
   const QList<PrinterCall> texts = printer.texts();
   for (qsizetype i = 0; i < texts.size(); i += 5)
-    starts << QString("%1:%2,%3 %4").arg(texts[i].page).arg(texts[i].x).arg(texts[i].y).arg(
-                  texts[i].text);
+    starts << QString("%1:%2,%3 %4")
+                  .arg(texts[i].page)
+                  .arg(texts[i].x)
+                  .arg(texts[i].y)
+                  .arg(texts[i].text);
   return starts;
 }
 
@@ -137,35 +140,51 @@ void TestPrintouts::openMenu() {
 
 void TestPrintouts::fullRecordFirstPage() {
   output::FullRecord record = sampleRecord();
-  record.fields[6] = "";  // an empty field prints its caption alone
+  record.fields[6] = "";               // an empty field prints its caption alone
   record.contacts = {contact("", 0)};  // only the empty placeholder: no contact frame
   QCOMPARE(output::printFullRecord(*m_printer, record), 0);
 
   const QString sans = "Liberation Sans 8";
-  const QStringList expected{
-      "PaperSize 9", "ColorMode 1", "PrintQuality -3",
-      "line 750,750 10700,750", "line 10700,750 10700,2000", "line 10700,2000 750,2000",
-      "line 750,2000 750,750",
-      "line 2000,2150 9450,2150", "line 9450,2150 9450,2700", "line 9450,2700 2000,2700",
-      "line 2000,2700 2000,2150",
-      "line 2000,2850 9450,2850", "line 9450,2850 9450,5450", "line 9450,5450 2000,5450",
-      "line 2000,5450 2000,2850",
-      "picture 1000,1000 480x480",
-      "text 1550,1000 Open Sans Condensed 18 bold \"wiKu\"",
-      "text 2500,1250 " + sans + " \"Made by the maker\"",
-      "text 1250,1500 Liberation Sans 10 \"From Database Customers\"",
-      "text 9500,1500 " + sans + " \"16.Dec.2026\"",
-      "text 2500,2325 " + sans + " \"Acme\"",
-      "text 2500,3000 " + sans + " \"Street address\"", "text 3750,3000 " + sans + " \"f1\"",
-      "text 2500,3250 " + sans + " \"Address\"", "text 3750,3250 " + sans + " \"f2\"",
-      "text 2500,3500 " + sans + " \"City code\"", "text 3750,3500 " + sans + " \"f3\"",
-      "text 2500,3750 " + sans + " \"  Po Box\"", "text 3750,3750 " + sans + " \"f5\"",
-      "text 2500,4000 " + sans + " \"Post office\"", "text 3750,4000 " + sans + " \"f4\"",
-      "text 2500,4250 " + sans + " \"Country\"", "text 3750,4250 " + sans + " \"f6\"",
-      "text 2500,4600 " + sans + " \"Website\"", "text 3750,4600 " + sans + " \"\"",
-      "text 2500,4850 " + sans + " \"Distance \"", "text 3750,4850 " + sans + " \"f9\"",
-      "text 2500,5100 " + sans + " \"Tax number\"", "text 3750,5100 " + sans + " \"f8\"",
-      "EndDoc"};
+  const QStringList expected{"PaperSize 9",
+                             "ColorMode 1",
+                             "PrintQuality -3",
+                             "line 750,750 10700,750",
+                             "line 10700,750 10700,2000",
+                             "line 10700,2000 750,2000",
+                             "line 750,2000 750,750",
+                             "line 2000,2150 9450,2150",
+                             "line 9450,2150 9450,2700",
+                             "line 9450,2700 2000,2700",
+                             "line 2000,2700 2000,2150",
+                             "line 2000,2850 9450,2850",
+                             "line 9450,2850 9450,5450",
+                             "line 9450,5450 2000,5450",
+                             "line 2000,5450 2000,2850",
+                             "picture 1000,1000 480x480",
+                             "text 1550,1000 Open Sans Condensed 18 bold \"wiKu\"",
+                             "text 2500,1250 " + sans + " \"Made by the maker\"",
+                             "text 1250,1500 Liberation Sans 10 \"From Database Customers\"",
+                             "text 9500,1500 " + sans + " \"16.Dec.2026\"",
+                             "text 2500,2325 " + sans + " \"Acme\"",
+                             "text 2500,3000 " + sans + " \"Street address\"",
+                             "text 3750,3000 " + sans + " \"f1\"",
+                             "text 2500,3250 " + sans + " \"Address\"",
+                             "text 3750,3250 " + sans + " \"f2\"",
+                             "text 2500,3500 " + sans + " \"City code\"",
+                             "text 3750,3500 " + sans + " \"f3\"",
+                             "text 2500,3750 " + sans + " \"  Po Box\"",
+                             "text 3750,3750 " + sans + " \"f5\"",
+                             "text 2500,4000 " + sans + " \"Post office\"",
+                             "text 3750,4000 " + sans + " \"f4\"",
+                             "text 2500,4250 " + sans + " \"Country\"",
+                             "text 3750,4250 " + sans + " \"f6\"",
+                             "text 2500,4600 " + sans + " \"Website\"",
+                             "text 3750,4600 " + sans + " \"\"",
+                             "text 2500,4850 " + sans + " \"Distance \"",
+                             "text 3750,4850 " + sans + " \"f9\"",
+                             "text 2500,5100 " + sans + " \"Tax number\"",
+                             "text 3750,5100 " + sans + " \"f8\"",
+                             "EndDoc"};
   QCOMPARE(described(m_printer->calls), expected);
   QCOMPARE(m_printer->pages(), 1);
 }
@@ -183,16 +202,15 @@ void TestPrintouts::contactFrames_data() {
   breaking << contact("Low", 0) << contact("Next", 0);
   QTest::newRow("first line at 13100 ends the page")
       << breaking
-      << QStringList{"1:5650", "1:7000", "1:7600", "1:8200", "1:8800", "1:9400", "1:10000",
+      << QStringList{"1:5650",  "1:7000",  "1:7600",  "1:8200",  "1:8800",  "1:9400", "1:10000",
                      "1:10600", "1:11200", "1:11800", "1:12400", "1:13000", "2:700"};
   // 8 contacts with 10 values in all put the 9th's first line at 13050: no break.
   QList<output::ContactValues> staying{contact("A", 5), contact("B", 5)};
   for (int i = 0; i < 6; ++i) staying << contact(QString("N%1").arg(i), 0);
   staying << contact("Low", 0) << contact("Next", 0);
   QTest::newRow("first line at 13050 stays")
-      << staying
-      << QStringList{"1:5650", "1:7500", "1:9350", "1:9950", "1:10550", "1:11150", "1:11750",
-                     "1:12350", "1:12950", "1:13550"};
+      << staying << QStringList{"1:5650",  "1:7500",  "1:9350",  "1:9950",  "1:10550",
+                                "1:11150", "1:11750", "1:12350", "1:12950", "1:13550"};
 }
 
 void TestPrintouts::contactFrames() {

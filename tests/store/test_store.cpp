@@ -188,7 +188,8 @@ void TestStore::indexesServeSelects_data() {
       << keyedSelect("clientesRefCom", "Acme", "ana") << "clientesRefCom_ref_com";
   QTest::newRow("RefComData by an accented contact")
       << keyedSelect("clientesRefComData", "Acme", "Zé Maria") << "clientesRefComData_ref_com";
-  QTest::newRow("RefMemo by name") << keyedSelect("clientesRefMemo", "Ação Lda") << "clientesRefMemo_ref";
+  QTest::newRow("RefMemo by name")
+      << keyedSelect("clientesRefMemo", "Ação Lda") << "clientesRefMemo_ref";
   QTest::newRow("mailing join") << mailingJoin("fornecedores") << "fornecedoresRefCom";
   QTest::newRow("postal join") << postalJoin() << "clientesRef";
 }
@@ -200,8 +201,8 @@ void TestStore::indexesServeSelects() {
   Database db;
   QCOMPARE(openFile(db, folder.database()), errNone);
   for (const QString& creation : memoTableCreation()) db.Execute(creation);
-  const QStringList plan = readColumn(
-      db, {"EXPLAIN QUERY PLAN " + statement.text, statement.params, {}}, "detail");
+  const QStringList plan =
+      readColumn(db, {"EXPLAIN QUERY PLAN " + statement.text, statement.params, {}}, "detail");
   QVERIFY2(plan.join('\n').contains(QRegularExpression("USING (COVERING )?INDEX " + index)),
            qPrintable(plan.join('\n')));
 }
@@ -210,17 +211,35 @@ void TestStore::namesRoundTrip_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("lookup");  // the name as typed in another case
   QTest::addColumn<QString>("decoy");   // a stored name that must not match
-  QTest::newRow("apostrophes") << "O'Brien's" << "o'brien'S" << "O'Brien";
-  QTest::newRow("double quotes") << "The \"Best\" Shop" << "the \"best\" SHOP" << "The Best Shop";
-  QTest::newRow("percent, underscore") << "100% _Pure_" << "100% _PURE_" << "100X xPurex";
-  QTest::newRow("backslashes") << "C:\\Files\\" << "c:\\files\\" << "C:\\Files";
-  QTest::newRow("emoji") << "Flor 🌸 Lda" << "FLOR 🌸 LDA" << "Flor 🌺 Lda";
+  QTest::newRow("apostrophes") << "O'Brien's"
+                               << "o'brien'S"
+                               << "O'Brien";
+  QTest::newRow("double quotes") << "The \"Best\" Shop"
+                                 << "the \"best\" SHOP"
+                                 << "The Best Shop";
+  QTest::newRow("percent, underscore") << "100% _Pure_"
+                                       << "100% _PURE_"
+                                       << "100X xPurex";
+  QTest::newRow("backslashes") << "C:\\Files\\"
+                               << "c:\\files\\"
+                               << "C:\\Files";
+  QTest::newRow("emoji") << "Flor 🌸 Lda"
+                         << "FLOR 🌸 LDA"
+                         << "Flor 🌺 Lda";
   QTest::newRow("200 characters") << QString(199, 'a') + "Z" << QString(199, 'A') + "z"
                                   << QString(200, 'a');
-  QTest::newRow("accented capitals") << "École Émile" << "éCOLE éMILE" << "Ecole Emile";
-  QTest::newRow("accent after ASCII") << "Cafe Ébano" << "CAFE ébano" << "Cafe Ebano";
-  QTest::newRow("Greek") << "Σοφία" << "ΣΟΦΊΑ" << "Σοφια";
-  QTest::newRow("sharp s") << "Straße" << "STRAßE" << "Strase";
+  QTest::newRow("accented capitals") << "École Émile"
+                                     << "éCOLE éMILE"
+                                     << "Ecole Emile";
+  QTest::newRow("accent after ASCII") << "Cafe Ébano"
+                                      << "CAFE ébano"
+                                      << "Cafe Ebano";
+  QTest::newRow("Greek") << "Σοφία"
+                         << "ΣΟΦΊΑ"
+                         << "Σοφια";
+  QTest::newRow("sharp s") << "Straße"
+                           << "STRAßE"
+                           << "Strase";
 }
 
 void TestStore::namesRoundTrip() {
@@ -250,10 +269,14 @@ void TestStore::namesRoundTrip() {
 void TestStore::contactSelectMatchesEachName_data() {
   QTest::addColumn<QString>("ref");
   QTest::addColumn<QString>("com");
-  QTest::newRow("both ASCII") << "Acme" << "Ana";
-  QTest::newRow("contact with an accent") << "Acme" << "Zé";
-  QTest::newRow("reference with an accent") << "Ébano" << "Ana";
-  QTest::newRow("both with accents") << "Ébano" << "Zé";
+  QTest::newRow("both ASCII") << "Acme"
+                              << "Ana";
+  QTest::newRow("contact with an accent") << "Acme"
+                                          << "Zé";
+  QTest::newRow("reference with an accent") << "Ébano"
+                                            << "Ana";
+  QTest::newRow("both with accents") << "Ébano"
+                                     << "Zé";
 }
 
 // The reference's name must meet ref and the contact's name com, never the other way round.
@@ -400,7 +423,8 @@ void TestStore::refusals() {
 
 void TestStore::referenceListOrder() {
   ProgramFolder folder;
-  for (const QVariant& name : {QVariant("b"), QVariant(), QVariant("a"), QVariant(""), QVariant("C")})
+  for (const QVariant& name :
+       {QVariant("b"), QVariant(), QVariant("a"), QVariant(""), QVariant("C")})
     folder.exec("INSERT INTO clientesRef (ref) VALUES (?)", {name});
   folder.exec("DELETE FROM clientesRef WHERE ref = 'a'");
   folder.exec("INSERT INTO clientesRef (ref) VALUES ('0')");
@@ -444,17 +468,22 @@ void TestStore::badFiles_data() {
   QByteArray noise(4096, '\0');
   QRandomGenerator generator(53);
   for (char& byte : noise) byte = char(generator.bounded(256));
-  QTest::newRow("random bytes") << "bytes" << noise << "" << "" << int(errNotADatabase);
-  QTest::newRow("short text") << "bytes" << QByteArray("hello\n") << "" << "" << int(errNotADatabase);
-  QTest::newRow("empty file") << "bytes" << QByteArray() << "" << "" << int(errNone);
-  QTest::newRow("folder") << "folder" << QByteArray() << "" << "" << int(errFileNotOpenable);
-  QTest::newRow("missing file") << "missing" << QByteArray() << "" << "" << int(errFileNotFound);
-  QTest::newRow("wrong password") << "database" << QByteArray() << "right" << "wrong"
-                                  << int(errNotADatabase);
-  QTest::newRow("encrypted, no password") << "database" << QByteArray() << "right" << ""
-                                          << int(errNotADatabase);
-  QTest::newRow("plain, a password") << "database" << QByteArray() << "" << "right"
-                                     << int(errNotADatabase);
+  QTest::newRow("random bytes") << "bytes" << noise << ""
+                                << "" << int(errNotADatabase);
+  QTest::newRow("short text") << "bytes" << QByteArray("hello\n") << ""
+                              << "" << int(errNotADatabase);
+  QTest::newRow("empty file") << "bytes" << QByteArray() << ""
+                              << "" << int(errNone);
+  QTest::newRow("folder") << "folder" << QByteArray() << ""
+                          << "" << int(errFileNotOpenable);
+  QTest::newRow("missing file") << "missing" << QByteArray() << ""
+                                << "" << int(errFileNotFound);
+  QTest::newRow("wrong password") << "database" << QByteArray() << "right"
+                                  << "wrong" << int(errNotADatabase);
+  QTest::newRow("encrypted, no password") << "database" << QByteArray() << "right"
+                                          << "" << int(errNotADatabase);
+  QTest::newRow("plain, a password") << "database" << QByteArray() << ""
+                                     << "right" << int(errNotADatabase);
 }
 
 void TestStore::badFiles() {
@@ -487,9 +516,8 @@ void TestStore::badFiles() {
   db.Close();
   QCOMPARE(contents(path), before);
   QCOMPARE(QFileInfo::exists(path), kind != "missing");
-  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), kind == "bytes" || kind == "database"
-                                                         ? QStringList{"wiKu.mdb"}
-                                                         : QStringList());
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+           kind == "bytes" || kind == "database" ? QStringList{"wiKu.mdb"} : QStringList());
 }
 
 void TestStore::lockedFile_data() {

@@ -18,8 +18,12 @@ MessageBoxAnswerer::MessageBoxAnswerer() {
   });
 }
 
-MessageBoxAnswerer::~MessageBoxAnswerer() { frmMsgBox::setAnswerer({}); }
+MessageBoxAnswerer::~MessageBoxAnswerer() {
+  frmMsgBox::setAnswerer({});
+}
 
-void MessageBoxAnswerer::setNextAction(Action action) { m_actions << std::move(action); }
+void MessageBoxAnswerer::setNextAction(Action action) {
+  m_actions << std::move(action);
+}
 
 }  // namespace testsupport

@@ -21,7 +21,12 @@ PrinterCall shapeCall(const QString& operation, int x = 0, int y = 0, int x2 = 0
 QString PrinterCall::toString() const {
   if (operation == QLatin1String("text"))
     return QStringLiteral("text %1,%2 %3 %4%5 \"%6\"")
-        .arg(x).arg(y).arg(family).arg(points).arg(bold ? " bold" : "").arg(text);
+        .arg(x)
+        .arg(y)
+        .arg(family)
+        .arg(points)
+        .arg(bold ? " bold" : "")
+        .arg(text);
   if (operation == QLatin1String("line"))
     return QStringLiteral("line %1,%2 %3,%4").arg(x).arg(y).arg(x2).arg(y2);
   if (operation == QLatin1String("picture"))
@@ -119,6 +124,8 @@ void PrinterRecorder::deviceKillDoc() {
   m_page = 1;
 }
 
-int PrinterRecorder::deviceWidth() const { return kPrintableWidth; }
+int PrinterRecorder::deviceWidth() const {
+  return kPrintableWidth;
+}
 
 }  // namespace testsupport

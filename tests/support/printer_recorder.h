@@ -17,10 +17,10 @@ struct PrinterCall {
   int x = 0, y = 0;    // a text's or picture's top-left corner, a line's start; a setting's value
   int x2 = 0, y2 = 0;  // a line's end, a picture's width and height
   QString text;
-  QString family;      // a text's font: its first family, point size and weight
+  QString family;  // a text's font: its first family, point size and weight
   double points = 0;
   bool bold = false;
-  int page = 1;        // counted from 1 by the calls of NewPage in the job
+  int page = 1;  // counted from 1 by the calls of NewPage in the job
 
   QString toString() const;
 };

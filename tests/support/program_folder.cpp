@@ -22,14 +22,16 @@ void fail(const QString& what) {
 class Connection {
  public:
   Connection(const QString& file, const QString& password) {
-    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK && !password.isEmpty()) {
       const QByteArray key = password.toUtf8();
       rc = sqlite3_key(m_db, key.constData(), int(key.size()));
     }
-    if (rc == SQLITE_OK) sqlite3_busy_timeout(m_db, 2000);
-    else fail("cannot open " + file);
+    if (rc == SQLITE_OK)
+      sqlite3_busy_timeout(m_db, 2000);
+    else
+      fail("cannot open " + file);
   }
   ~Connection() { sqlite3_close(m_db); }
 
@@ -69,9 +71,13 @@ ProgramFolder::~ProgramFolder() {
   store::dbMain.Close();
 }
 
-QString ProgramFolder::path() const { return m_dir.path(); }
+QString ProgramFolder::path() const {
+  return m_dir.path();
+}
 
-QString ProgramFolder::database() const { return path() + "/wiKu.mdb"; }
+QString ProgramFolder::database() const {
+  return path() + "/wiKu.mdb";
+}
 
 void ProgramFolder::exec(const QString& sql, const QVariantList& params) const {
   Connection(database(), m_password).run(sql, params);

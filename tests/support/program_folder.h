@@ -30,8 +30,7 @@ class ProgramFolder {
 
   // BOOK is the table prefix ("clientes" or "fornecedores"). FIELDS fill ref1.. / ref10..
   // in order; missing ones stay Null.
-  void addReference(const QString& book, const QString& name,
-                    const QStringList& fields = {}) const;
+  void addReference(const QString& book, const QString& name, const QStringList& fields = {}) const;
   void addContact(const QString& book, const QString& ref, const QString& com,
                   const QStringList& fields = {}) const;
   void setSettings(int left, int top, const QString& source) const;

@@ -30,9 +30,9 @@ QPoint screenCentreTwips(int width, int height) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return {};
   const QRect area = screen->geometry();
-  return {platform::pixelsToTwipsX(area.x()) + (platform::pixelsToTwipsX(area.width()) - width) / 2,
-          platform::pixelsToTwipsY(area.y()) +
-              (platform::pixelsToTwipsY(area.height()) - height) / 2};
+  return {
+      platform::pixelsToTwipsX(area.x()) + (platform::pixelsToTwipsX(area.width()) - width) / 2,
+      platform::pixelsToTwipsY(area.y()) + (platform::pixelsToTwipsY(area.height()) - height) / 2};
 }
 
 QRadioButton* makeOption(QWidget* parent, const char* name, const QString& caption, int top) {

@@ -23,16 +23,18 @@ namespace modMsgBox {
 
 QString strMsgKind;
 QString strMsgText;
-qint16 intMsgTextWidth = 0, intMsgTextHeight = 0, intMsgWidth = 0, intMsgHeight = 0,
-       intMsgTop = 0, intMsgLeft = 0, intMsgButtonTop = 0, intMsgButtonLeft = 0;
+qint16 intMsgTextWidth = 0, intMsgTextHeight = 0, intMsgWidth = 0, intMsgHeight = 0, intMsgTop = 0,
+       intMsgLeft = 0, intMsgButtonTop = 0, intMsgButtonLeft = 0;
 
 namespace {
 // Half to the even neighbour, as the default floating-point rounding mode does.
-qint16 roundHalfEven(double value) { return static_cast<qint16>(std::nearbyint(value)); }
+qint16 roundHalfEven(double value) {
+  return static_cast<qint16>(std::nearbyint(value));
+}
 }  // namespace
 
-void setMessageParameters(const QString& kind, const QString& text, int textWidth,
-                          int textHeight, int extraWidth, int mainWidth, int mainHeight) {
+void setMessageParameters(const QString& kind, const QString& text, int textWidth, int textHeight,
+                          int extraWidth, int mainWidth, int mainHeight) {
   strMsgKind = kind;
   strMsgText = text;
   intMsgTextWidth = static_cast<qint16>(textWidth);
@@ -122,14 +124,20 @@ frmMsgBox::Answerer& answerer() {
 }
 }  // namespace
 
-void frmMsgBox::setAnswerer(Answerer replacement) { answerer() = std::move(replacement); }
+void frmMsgBox::setAnswerer(Answerer replacement) {
+  answerer() = std::move(replacement);
+}
 
 void frmMsgBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Queued, so the answer comes once the modal loop runs; dropped if the box is gone.
   if (answerer()) {
     QMetaObject::invokeMethod(
-        this, [this] { if (answerer()) answerer()(*this); }, Qt::QueuedConnection);
+        this,
+        [this] {
+          if (answerer()) answerer()(*this);
+        },
+        Qt::QueuedConnection);
   }
 }
 

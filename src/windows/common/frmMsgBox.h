@@ -13,10 +13,10 @@ class QTextEdit;
 // laid out from the shared parameters its caller sets before showing it.
 namespace modMsgBox {
 
-extern QString strMsgKind;       // "101" to "104": the icon resource shown
-extern QString strMsgText;       // lines separated by CR LF
-extern qint16 intMsgTextWidth, intMsgTextHeight, intMsgWidth, intMsgHeight, intMsgTop,
-    intMsgLeft, intMsgButtonTop, intMsgButtonLeft;
+extern QString strMsgKind;  // "101" to "104": the icon resource shown
+extern QString strMsgText;  // lines separated by CR LF
+extern qint16 intMsgTextWidth, intMsgTextHeight, intMsgWidth, intMsgHeight, intMsgTop, intMsgLeft,
+    intMsgButtonTop, intMsgButtonLeft;
 
 inline constexpr int kOneLineHeight = 222;
 inline constexpr int kOneLineExtraWidth = 1500;
@@ -29,8 +29,8 @@ void showMessage(const QString& kind, const QString& text, int textWidth, int te
                  int extraWidth, int mainWidth, int mainHeight);
 
 // Steps of the calling protocol without the showing: sets every shared parameter as above.
-void setMessageParameters(const QString& kind, const QString& text, int textWidth,
-                          int textHeight, int extraWidth, int mainWidth, int mainHeight);
+void setMessageParameters(const QString& kind, const QString& text, int textWidth, int textHeight,
+                          int extraWidth, int mainWidth, int mainHeight);
 
 }  // namespace modMsgBox
 

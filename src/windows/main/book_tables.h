@@ -4,4 +4,6 @@
 #include "store/book.h"
 
 // The book the window shows: the one strSource names.
-inline store::Book activeBook() { return store::Book(modMain::strSource); }
+inline store::Book activeBook() {
+  return store::Book(modMain::strSource);
+}

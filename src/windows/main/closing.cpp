@@ -11,8 +11,7 @@
 #include "windows/main/int16_text.h"
 
 // The per-user settings are only read; a value that is no 16-bit number keeps the previous one.
-void frmWiku::subReadFormPosition()
-{
+void frmWiku::subReadFormPosition() {
   const QString application = QStringLiteral("wiKu");
   const QString section = QStringLiteral("frmWiku_Settings");
   toInt16(platform::userSetting(application, section, QStringLiteral("FormLeft"),
@@ -23,8 +22,7 @@ void frmWiku::subReadFormPosition()
           modMain::intMainTop);
 }
 
-void frmWiku::Unload()
-{
+void frmWiku::Unload() {
   if (m_unloaded) return;
   m_unloaded = true;
   // Nothing may show a record again while the window goes.

@@ -14,8 +14,7 @@ constexpr int kHandled = 3;  // the key code that keeps a key-down from the fiel
 
 }  // namespace
 
-void frmWiku::Text_KeyDown(int field, int& keyCode)
-{
+void frmWiku::Text_KeyDown(int field, int& keyCode) {
   using navigation::Move;
   QLineEdit* edit = (referenceFields() + contactFields()).value(field - 1);
   if (!edit) return;
@@ -31,8 +30,7 @@ void frmWiku::Text_KeyDown(int field, int& keyCode)
 
 // Tab and Home are sent, not acted on at once: they are processed after this handler, in
 // order, so the caret goes to the start of the field the focus has moved to.
-void frmWiku::subTextKeys(int& keyCode)
-{
+void frmWiku::subTextKeys(int& keyCode) {
   blnListKeys = false;
   switch (navigation::textKeyMove(keyCode, !Combo1->currentText().isEmpty())) {
     case navigation::Move::Next:
@@ -52,8 +50,7 @@ void frmWiku::subTextKeys(int& keyCode)
   if (keyCode == platform::vk::F1) subShowHelp();
 }
 
-void frmWiku::connectKeyHandlers()
-{
+void frmWiku::connectKeyHandlers() {
   platform::installKeyHandlers(
       Combo1, [this](int& keyCode, int shift) { Combo1_KeyDown(keyCode, shift); },
       [this](int& keyCode, int shift) { Combo1_KeyUp(keyCode, shift); });

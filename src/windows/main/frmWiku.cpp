@@ -9,36 +9,30 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-frmWiku::frmWiku(QWidget* parent) : QWidget(parent)
-{
+frmWiku::frmWiku(QWidget* parent) : QWidget(parent) {
   Load();
 }
 
-frmWiku::~frmWiku()
-{
+frmWiku::~frmWiku() {
   // A window destroyed without being closed still ends its work with the database.
   Unload();
 }
 
-QList<QLineEdit*> frmWiku::referenceFields() const
-{
+QList<QLineEdit*> frmWiku::referenceFields() const {
   return {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9};
 }
 
-QList<QLineEdit*> frmWiku::contactFields() const
-{
+QList<QLineEdit*> frmWiku::contactFields() const {
   return {Text10, Text11, Text12, Text13, Text14};
 }
 
-void frmWiku::closeEvent(QCloseEvent* event)
-{
+void frmWiku::closeEvent(QCloseEvent* event) {
   Unload();
   event->accept();
 }
 
 // Routes the events of the controls to the handlers named by control and event.
-bool frmWiku::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmWiku::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
@@ -69,8 +63,7 @@ bool frmWiku::eventFilter(QObject* watched, QEvent* event)
   return QWidget::eventFilter(watched, event);
 }
 
-void frmWiku::connectHandlers()
-{
+void frmWiku::connectHandlers() {
   // Every change of a field's text marks the record for writing back, also when the
   // program itself fills or clears the field.
   for (QLineEdit* field : referenceFields() + contactFields())
@@ -85,9 +78,9 @@ void frmWiku::connectHandlers()
   connect(Timer2, &QTimer::timeout, this,
           [this] { listTick(Combo2, blnDropped2, &frmWiku::Combo2_Click); });
 
-  for (QObject* control : {static_cast<QObject*>(Combo1), static_cast<QObject*>(Combo2),
-                           static_cast<QObject*>(Label1), static_cast<QObject*>(Text7),
-                           static_cast<QObject*>(Text13)})
+  for (QObject* control :
+       {static_cast<QObject*>(Combo1), static_cast<QObject*>(Combo2), static_cast<QObject*>(Label1),
+        static_cast<QObject*>(Text7), static_cast<QObject*>(Text13)})
     control->installEventFilter(this);
   connectKeyHandlers();
 }

@@ -110,8 +110,7 @@ class frmWiku : public QWidget {
   void connectKeyHandlers();
 
   // One list filler, one record reader and one row writer serve both lists.
-  void fillList(platform::ComboBox* list, const store::Statement& statement,
-                const QString& column);
+  void fillList(platform::ComboBox* list, const store::Statement& statement, const QString& column);
   bool showRow(const store::Statement& statement, const QStringList& columns,
                const QList<QLineEdit*>& fields);
   // Fields whose column the book's table lacks (a file made by another tool): they stay empty

@@ -5,8 +5,7 @@
 #include "platform/system.h"
 #include "windows/main/frmWiku.h"
 
-void frmWiku::subShowHelp()
-{
+void frmWiku::subShowHelp() {
   for (const char* language : {"pt", "uk", "es"}) {
     if (modMain::strLanguage == QLatin1String(language))
       platform::shell().open(platform::programFolder() + "/help-" + language + ".txt");

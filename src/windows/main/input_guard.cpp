@@ -7,8 +7,7 @@
 #include "windows/main/frmWiku.h"
 
 // The upper-case form of the text is taken once: the reference list may hold a whole book.
-bool frmWiku::namesAnEntry(const platform::ComboBox* list)
-{
+bool frmWiku::namesAnEntry(const platform::ComboBox* list) {
   const QString text = list->currentText();
   if (text.isEmpty()) return false;
   const QString key = store::upperKey(text);
@@ -18,8 +17,7 @@ bool frmWiku::namesAnEntry(const platform::ComboBox* list)
   return false;
 }
 
-void frmWiku::subComboProtection()
-{
+void frmWiku::subComboProtection() {
   const bool referenceNamed = namesAnEntry(Combo1);
   for (QLineEdit* field : referenceFields())
     field->setReadOnly(!referenceNamed || !hasColumn(field));
@@ -31,8 +29,7 @@ void frmWiku::subComboProtection()
   }
 
   const bool contactNamed = namesAnEntry(Combo2);
-  for (QLineEdit* field : contactFields())
-    field->setReadOnly(!contactNamed || !hasColumn(field));
+  for (QLineEdit* field : contactFields()) field->setReadOnly(!contactNamed || !hasColumn(field));
   if (!contactNamed) {
     Combo2->setEditText(QString());
     for (QLineEdit* field : contactFields()) fieldtext::show(field, QString());

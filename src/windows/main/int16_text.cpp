@@ -3,8 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
-bool toInt16(const QString& text, qint16& out)
-{
+bool toInt16(const QString& text, qint16& out) {
   bool ok = false;
   const double number = text.trimmed().toDouble(&ok);
   if (!ok || !std::isfinite(number)) return false;

@@ -21,31 +21,29 @@
 
 namespace {
 
-constexpr int kWindowWidth = 5655;   // outer size, twips
+constexpr int kWindowWidth = 5655;  // outer size, twips
 constexpr int kWindowHeight = 6300;
 constexpr int kFieldHeight = 200;
-constexpr int kTimerInterval = 25;   // milliseconds
+constexpr int kTimerInterval = 25;             // milliseconds
 constexpr int kReferencesDroppedHeight = 340;  // pixels, edit part and drop-down together
 constexpr int kContactsDroppedHeight = 150;
 
-qint32 twipsOfPixels(double twipsPerPixel, platform::SystemMetric metric)
-{
+qint32 twipsOfPixels(double twipsPerPixel, platform::SystemMetric metric) {
   return static_cast<qint32>(std::lround(twipsPerPixel * platform::systemMetric(metric)));
 }
 
 }  // namespace
 
-void frmWiku::Load()
-{
+void frmWiku::Load() {
   modMain::openProgramDatabase();
   readStoredPlace();
 
-  modMain::lngFrameWidth = twipsOfPixels(platform::twipsPerPixelX(),
-                                         platform::SystemMetric::FrameWidth);
-  modMain::lngFrameHeight = twipsOfPixels(platform::twipsPerPixelY(),
-                                          platform::SystemMetric::FrameHeight);
-  modMain::lngCaptionHeight = twipsOfPixels(platform::twipsPerPixelY(),
-                                            platform::SystemMetric::CaptionHeight);
+  modMain::lngFrameWidth =
+      twipsOfPixels(platform::twipsPerPixelX(), platform::SystemMetric::FrameWidth);
+  modMain::lngFrameHeight =
+      twipsOfPixels(platform::twipsPerPixelY(), platform::SystemMetric::FrameHeight);
+  modMain::lngCaptionHeight =
+      twipsOfPixels(platform::twipsPerPixelY(), platform::SystemMetric::CaptionHeight);
 
   createControls();
   layOutWindow();
@@ -57,13 +55,12 @@ void frmWiku::Load()
 
   setTabOrder(Combo1, Text1);
   QWidget* previous = Text1;
-  for (QWidget* next : {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Text3),
-                        static_cast<QWidget*>(Text4), static_cast<QWidget*>(Text5),
-                        static_cast<QWidget*>(Text6), static_cast<QWidget*>(Text7),
-                        static_cast<QWidget*>(Text8), static_cast<QWidget*>(Text9),
-                        static_cast<QWidget*>(Combo2), static_cast<QWidget*>(Text10),
-                        static_cast<QWidget*>(Text11), static_cast<QWidget*>(Text12),
-                        static_cast<QWidget*>(Text13), static_cast<QWidget*>(Text14)}) {
+  for (QWidget* next :
+       {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Text3), static_cast<QWidget*>(Text4),
+        static_cast<QWidget*>(Text5), static_cast<QWidget*>(Text6), static_cast<QWidget*>(Text7),
+        static_cast<QWidget*>(Text8), static_cast<QWidget*>(Text9), static_cast<QWidget*>(Combo2),
+        static_cast<QWidget*>(Text10), static_cast<QWidget*>(Text11), static_cast<QWidget*>(Text12),
+        static_cast<QWidget*>(Text13), static_cast<QWidget*>(Text14)}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -77,8 +74,7 @@ void frmWiku::Load()
 
 // The place and the book stored when the window last closed; a value that cannot be read
 // or does not fit keeps the one held before.
-void frmWiku::readStoredPlace()
-{
+void frmWiku::readStoredPlace() {
   const QString left = QStringLiteral("wiKuLeft");
   const QString top = QStringLiteral("wiKuTop");
   const QString source = QStringLiteral("wiKuSource");
@@ -89,19 +85,18 @@ void frmWiku::readStoredPlace()
   modMain::strSource = values.value(source, modMain::strSource);
 }
 
-void frmWiku::createControls()
-{
+void frmWiku::createControls() {
   Combo1 = new platform::ComboBox(this);
   Combo2 = new platform::ComboBox(this);
-  QLineEdit** fields[] = {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7,
+  QLineEdit** fields[] = {&Text1, &Text2, &Text3,  &Text4,  &Text5,  &Text6,  &Text7,
                           &Text8, &Text9, &Text10, &Text11, &Text12, &Text13, &Text14};
   int number = 1;
   for (QLineEdit** field : fields) {
     *field = new QLineEdit(this);
     (*field)->setObjectName(QStringLiteral("Text%1").arg(number++));
   }
-  QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6,
-                       &Label7, &Label8, &Label9, &Label10, &Label11, &Label12,
+  QLabel** labels[] = {&Label1,  &Label2,  &Label3,  &Label4,  &Label5,  &Label6,
+                       &Label7,  &Label8,  &Label9,  &Label10, &Label11, &Label12,
                        &Label13, &Label14, &Label15, &Label16, &Label17};
   number = 1;
   for (QLabel** label : labels) {
@@ -120,19 +115,17 @@ void frmWiku::createControls()
   }
 }
 
-void frmWiku::layOutWindow()
-{
+void frmWiku::layOutWindow() {
   setObjectName(QStringLiteral("frmWiku"));
   // A fixed window with a close box and no minimise or maximise button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   if (modMain::strSource == QLatin1String("clientes")) setWindowTitle(catalogue::strCustomers);
-  if (modMain::strSource == QLatin1String("fornecedores"))
-    setWindowTitle(catalogue::strSuppliers);
+  if (modMain::strSource == QLatin1String("fornecedores")) setWindowTitle(catalogue::strSuppliers);
   if (platform::hasIcon(101)) setWindowIcon(platform::icon(101));
-  platform::setOuterGeometryTwips(this, modMain::intMainLeft, modMain::intMainTop,
-                                  kWindowWidth, kWindowHeight);
+  platform::setOuterGeometryTwips(this, modMain::intMainLeft, modMain::intMainTop, kWindowWidth,
+                                  kWindowHeight);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(240, 120, 0));
   setPalette(palette);
@@ -141,8 +134,7 @@ void frmWiku::layOutWindow()
   setMouseTracking(true);
 }
 
-void frmWiku::layOutLabels()
-{
+void frmWiku::layOutLabels() {
   struct LabelPlace {
     QLabel* label;
     const QString& caption;
@@ -183,8 +175,7 @@ void frmWiku::layOutLabels()
   Label1->setMouseTracking(true);
 }
 
-void frmWiku::layOutFields()
-{
+void frmWiku::layOutFields() {
   struct FieldPlace {
     QLineEdit* field;
     int left, top, width;
@@ -209,8 +200,7 @@ void frmWiku::layOutFields()
   }
 }
 
-void frmWiku::layOutLists()
-{
+void frmWiku::layOutLists() {
   struct ListPlace {
     platform::ComboBox* list;
     int droppedHeight, left, top, width;

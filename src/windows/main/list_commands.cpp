@@ -23,8 +23,7 @@ constexpr int kRefusedWidth = 3100;
 
 }  // namespace
 
-void frmWiku::showError(const QString& text, int textWidth)
-{
+void frmWiku::showError(const QString& text, int textWidth) {
   modMsgBox::showMessage(QStringLiteral("103"), text, textWidth, modMsgBox::kOneLineHeight,
                          modMsgBox::kOneLineExtraWidth, platform::outerWidthTwips(this),
                          platform::outerHeightTwips(this));
@@ -34,21 +33,18 @@ void frmWiku::showError(const QString& text, int textWidth)
 // next key pressed in the list must not be taken for one in an open list. The list is locked
 // at once: a message shown next runs the timer, which would take an unlocked, closed list for
 // one just closed and show the stored record over edits still pending.
-void frmWiku::closeDropDown(platform::ComboBox* list)
-{
+void frmWiku::closeDropDown(platform::ComboBox* list) {
   list->hidePopup();
   (list == Combo1 ? varDropped1 : blnDropped2) = false;
   list->setLocked(true);
 }
 
-void frmWiku::selectEntry(platform::ComboBox* list, int index)
-{
+void frmWiku::selectEntry(platform::ComboBox* list, int index) {
   list->setListIndex(index);
   list == Combo1 ? Combo1_Click() : Combo2_Click();
 }
 
-int frmWiku::entryNaming(const platform::ComboBox* list, const QString& text) const
-{
+int frmWiku::entryNaming(const platform::ComboBox* list, const QString& text) const {
   const QString key = store::upperKey(text);
   if (store::upperKey(list->entry(list->listIndex())) == key) return list->listIndex();
   for (int i = 0; i < list->count(); ++i)
@@ -56,8 +52,7 @@ int frmWiku::entryNaming(const platform::ComboBox* list, const QString& text) co
   return -1;
 }
 
-void frmWiku::clearBelow(platform::ComboBox* list)
-{
+void frmWiku::clearBelow(platform::ComboBox* list) {
   if (list == Combo1) {
     for (QLineEdit* field : referenceFields()) field->setText(QString());
     Combo2->clearAll();
@@ -66,13 +61,12 @@ void frmWiku::clearBelow(platform::ComboBox* list)
   for (QLineEdit* field : contactFields()) field->setText(QString());
 }
 
-void frmWiku::addEntry(platform::ComboBox* list)
-{
+void frmWiku::addEntry(platform::ComboBox* list) {
   const bool reference = list == Combo1;
   // The name is compared as it will be stored, so "beta " cannot slip in beside "beta".
-  const QString name = listrules::newName(
-      list->currentText(),
-      reference ? listrules::kReferenceNameLength : listrules::kContactNameLength);
+  const QString name =
+      listrules::newName(list->currentText(), reference ? listrules::kReferenceNameLength
+                                                        : listrules::kContactNameLength);
   // The drop-down closes while the message is open, as it does when the window loses focus.
   // Edits still pending (their write-back was refused) stay on screen: no other record is
   // shown over them, so the list goes back to naming the record they belong to.
@@ -122,8 +116,7 @@ void frmWiku::addEntry(platform::ComboBox* list)
   first->setCursorPosition(0);
 }
 
-void frmWiku::deleteEntry(platform::ComboBox* list)
-{
+void frmWiku::deleteEntry(platform::ComboBox* list) {
   const QString name = list->currentText();
   if (!name.isEmpty()) {
     const store::Book book = activeBook();

@@ -4,8 +4,7 @@
 
 namespace listrules {
 
-QString newName(const QString& typed, int maxCharacters)
-{
+QString newName(const QString& typed, int maxCharacters) {
   QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, typed);
   qsizetype end = 0;
   for (int i = 0; i < maxCharacters && end >= 0 && end < typed.size(); ++i)
@@ -15,8 +14,7 @@ QString newName(const QString& typed, int maxCharacters)
   return name;
 }
 
-int indexAfterDelete(int remaining, int removed)
-{
+int indexAfterDelete(int remaining, int removed) {
   if (remaining <= 0) return -1;
   return removed >= remaining ? remaining - 1 : removed;
 }

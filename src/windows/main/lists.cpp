@@ -10,8 +10,7 @@
 
 // Reads every name first and sorts once: a book of many thousand references fills at once.
 void frmWiku::fillList(platform::ComboBox* list, const store::Statement& statement,
-                       const QString& column)
-{
+                       const QString& column) {
   // Null names add no entry; empty ones would only add further empty entries. A failing
   // read lists what came before it.
   QStringList names;
@@ -21,21 +20,18 @@ void frmWiku::fillList(platform::ComboBox* list, const store::Statement& stateme
   list->fillSorted(std::move(names));
 }
 
-void frmWiku::subFillReferences()
-{
+void frmWiku::subFillReferences() {
   Combo1->clearAll();
   fillList(Combo1, store::referenceList(modMain::strSource), QStringLiteral("ref"));
 }
 
-void frmWiku::subFillContacts()
-{
+void frmWiku::subFillContacts() {
   Combo2->clearAll();
   fillList(Combo2, store::keyedSelect(activeBook().table(store::kRefCom), Combo1->currentText()),
            QStringLiteral("com"));
 }
 
-void frmWiku::findFieldsWithoutColumn()
-{
+void frmWiku::findFieldsWithoutColumn() {
   m_fieldsWithoutColumn.clear();
   const struct {
     const char* suffix;
@@ -62,8 +58,7 @@ void frmWiku::findFieldsWithoutColumn()
   }
 }
 
-bool frmWiku::hasColumn(const QLineEdit* field) const
-{
+bool frmWiku::hasColumn(const QLineEdit* field) const {
   return !m_fieldsWithoutColumn.contains(field);
 }
 
@@ -71,8 +66,7 @@ bool frmWiku::hasColumn(const QLineEdit* field) const
 // false when the store refused the read (locked or damaged file): the empty fields then do
 // not show the record, and writing them back would wipe it.
 bool frmWiku::showRow(const store::Statement& statement, const QStringList& columnNames,
-                      const QList<QLineEdit*>& fields)
-{
+                      const QList<QLineEdit*>& fields) {
   const int error = store::openMain(statement);
   if (error == 0) {
     for (int i = 0; i < fields.size(); ++i) {
@@ -87,8 +81,7 @@ bool frmWiku::showRow(const store::Statement& statement, const QStringList& colu
   return error == 0;
 }
 
-void frmWiku::Combo1_Click()
-{
+void frmWiku::Combo1_Click() {
   for (QLineEdit* field : referenceFields()) fieldtext::show(field, QString());
   const QString reference = Combo1->currentText();
   m_referenceRead = reference.isEmpty() ||
@@ -100,8 +93,7 @@ void frmWiku::Combo1_Click()
   Combo2_Click();
 }
 
-void frmWiku::Combo2_Click()
-{
+void frmWiku::Combo2_Click() {
   for (QLineEdit* field : contactFields()) fieldtext::show(field, QString());
   const QString contact = Combo2->currentText();
   m_contactRead = true;

@@ -4,14 +4,12 @@
 
 #include "windows/main/frmWiku.h"
 
-void frmWiku::listGotFocus(platform::ComboBox* list, QTimer* timer)
-{
+void frmWiku::listGotFocus(platform::ComboBox* list, QTimer* timer) {
   list->setLocked(true);
   timer->start();
 }
 
-void frmWiku::listLostFocus(platform::ComboBox* list, QTimer* timer, bool& polledState)
-{
+void frmWiku::listLostFocus(platform::ComboBox* list, QTimer* timer, bool& polledState) {
   list->setLocked(true);
   timer->stop();
   // A list without the focus is closed; its next visit starts from that, not from what the
@@ -20,8 +18,7 @@ void frmWiku::listLostFocus(platform::ComboBox* list, QTimer* timer, bool& polle
   subComboProtection();
 }
 
-void frmWiku::listTick(platform::ComboBox* list, bool& polledState, void (frmWiku::*click)())
-{
+void frmWiku::listTick(platform::ComboBox* list, bool& polledState, void (frmWiku::*click)()) {
   polledState = platform::fncComboDropped(list);
   // Unlocked while closed: the drop-down has closed since the last tick (or the menu opener
   // unlocked the list).

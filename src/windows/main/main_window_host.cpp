@@ -11,8 +11,7 @@ QPointer<frmWiku> s_current;  // null once the window has been closed and destro
 
 }  // namespace
 
-frmWiku* open()
-{
+frmWiku* open() {
   if (s_current) return s_current;
   auto* window = new frmWiku;
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -22,10 +21,11 @@ frmWiku* open()
   return window;
 }
 
-frmWiku* current() { return s_current; }
+frmWiku* current() {
+  return s_current;
+}
 
-frmWiku* reload(QObject* busy)
-{
+frmWiku* reload(QObject* busy) {
   frmWiku* old = s_current;
   s_current = nullptr;
   if (old) {

@@ -6,16 +6,14 @@ namespace navigation {
 
 using namespace platform;
 
-Move textKeyMove(int keyCode, bool referenceShown)
-{
+Move textKeyMove(int keyCode, bool referenceShown) {
   if (!referenceShown) return Move::Stay;
   if (keyCode == vk::Enter || keyCode == vk::Down) return Move::Next;
   if (keyCode == vk::Up) return Move::Previous;
   return Move::Stay;
 }
 
-Move fieldMove(int field, int keyCode, bool referenceShown)
-{
+Move fieldMove(int field, int keyCode, bool referenceShown) {
   const bool forward = keyCode == vk::Enter || keyCode == vk::Down;
   if (field == 1 && keyCode == vk::Up) return Move::ReferenceList;
   if (field == 9 && forward) return Move::ContactList;

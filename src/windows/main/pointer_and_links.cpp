@@ -9,8 +9,7 @@
 
 namespace {
 
-frmWiku::MenuOpener& menuOpener()
-{
+frmWiku::MenuOpener& menuOpener() {
   static frmWiku::MenuOpener opener;
   return opener;
 }
@@ -19,26 +18,22 @@ const QString kMenu = QStringLiteral("Menu");
 
 }  // namespace
 
-void frmWiku::setMenuOpener(MenuOpener opener)
-{
+void frmWiku::setMenuOpener(MenuOpener opener) {
   menuOpener() = std::move(opener);
 }
 
-void frmWiku::Label1_MouseMove()
-{
+void frmWiku::Label1_MouseMove() {
   if (Label1->text() == platform::todayText()) Label1->setText(kMenu);
 }
 
 // Only the window's own background turns the label back into the date, not its controls.
-void frmWiku::mouseMoveEvent(QMouseEvent* event)
-{
+void frmWiku::mouseMoveEvent(QMouseEvent* event) {
   if (!childAt(event->position().toPoint()) && Label1->text() == kMenu)
     Label1->setText(platform::todayText());
   QWidget::mouseMoveEvent(event);
 }
 
-void frmWiku::Label1_DblClick()
-{
+void frmWiku::Label1_DblClick() {
   subReadFormPosition();
   // Edits the store refused stay on screen and marked: the list is not unlocked (its timer
   // would show the stored record over them) and the menu, whose book switch closes this
@@ -50,8 +45,7 @@ void frmWiku::Label1_DblClick()
 }
 
 // Opens the address with the desktop's handler; no command line is built from the text.
-void frmWiku::openLink(const QString& scheme, const QString& address)
-{
+void frmWiku::openLink(const QString& scheme, const QString& address) {
   if (address.isEmpty()) return;
   platform::shell().open(scheme + address);
 }

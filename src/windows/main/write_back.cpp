@@ -19,8 +19,7 @@ constexpr int kRefusedTextWidth = 3100;  // twips, one line
 // differs from an empty field, so the stored result is the same as writing every column.
 // Fields in SKIPPED have no column in the table.
 bool rowHolds(const QStringList& columns, const QList<QLineEdit*>& fields,
-              const QList<QLineEdit*>& skipped)
-{
+              const QList<QLineEdit*>& skipped) {
   for (int i = 0; i < fields.size(); ++i) {
     if (skipped.contains(fields[i])) continue;
     const QVariant stored = store::rsMain.value(columns[i]);
@@ -33,8 +32,7 @@ bool rowHolds(const QStringList& columns, const QList<QLineEdit*>& fields,
 // not written and is no failure; a row that already holds the texts is left alone. Returns
 // the store's error when it refused the write, else 0. Fields in SKIPPED are not written.
 int writeRow(const store::Statement& statement, const QStringList& columns,
-             const QList<QLineEdit*>& fields, const QList<QLineEdit*>& skipped)
-{
+             const QList<QLineEdit*>& fields, const QList<QLineEdit*>& skipped) {
   int error = store::openMain(statement);
   if (error == 0 && !store::rsMain.isEOF() && !rowHolds(columns, fields, skipped)) {
     error = store::rsMain.Edit();
@@ -50,8 +48,7 @@ int writeRow(const store::Statement& statement, const QStringList& columns,
 
 }  // namespace
 
-bool frmWiku::writeBack()
-{
+bool frmWiku::writeBack() {
   if (!blnDirty) return true;
   const QString reference = Combo1->currentText();
   const QString contact = Combo2->currentText();
@@ -60,9 +57,9 @@ bool frmWiku::writeBack()
     refused |= writeRow(store::keyedSelect(activeBook().table(store::kRefData), reference),
                         store::referenceColumns(), referenceFields(), m_fieldsWithoutColumn) != 0;
   if (!contact.isEmpty() && m_contactRead)
-    refused |= writeRow(
-                   store::keyedSelect(activeBook().table(store::kRefComData), reference, contact),
-                   store::contactColumns(), contactFields(), m_fieldsWithoutColumn) != 0;
+    refused |=
+        writeRow(store::keyedSelect(activeBook().table(store::kRefComData), reference, contact),
+                 store::contactColumns(), contactFields(), m_fieldsWithoutColumn) != 0;
   if (!refused) {
     blnDirty = false;
     return true;
@@ -79,14 +76,12 @@ bool frmWiku::writeBack()
 // The list is unlocked after the write-back, not before: while a refusal message is open the
 // list's timer must not take the unlocked, closed list for one just closed and show the
 // stored record over the edits.
-void frmWiku::Combo1_DropDown()
-{
+void frmWiku::Combo1_DropDown() {
   writeBack();
   Combo1->setLocked(false);
 }
 
-void frmWiku::Combo2_DropDown()
-{
+void frmWiku::Combo2_DropDown() {
   writeBack();
   // The contact list opens unlocked only when the reference list names an entry; otherwise
   // its timer unlocks it on the next tick.

@@ -18,8 +18,7 @@ constexpr int kMessageWidth = 3100;  // twips, one line
 
 // Whether the store refused to keep SOURCE. Without a settings row nothing is refused: the
 // new window then keeps the book strSource names.
-bool sourceRefused(const QString& source)
-{
+bool sourceRefused(const QString& source) {
   int error = store::openMain(store::settings(QStringLiteral("wiKuSource")));
   if (error == 0) error = store::rsMain.Edit();
   if (error == 0) error = store::rsMain.setValue(QStringLiteral("wiKuSource"), source);
@@ -30,8 +29,7 @@ bool sourceRefused(const QString& source)
 
 }  // namespace
 
-void subSwitchBooks(frmWmenu& menu)
-{
+void subSwitchBooks(frmWmenu& menu) {
   frmWiku& main = menu.mainWindow();
   // While the menu was open the lists' timer may have shown the record again, marking it for
   // writing back: it goes to the book it was read from now, never into the other book's rows
@@ -42,7 +40,7 @@ void subSwitchBooks(frmWmenu& menu)
   }
   const QString previous = modMain::strSource;
   modMain::strSource = previous == QLatin1String("clientes") ? QStringLiteral("fornecedores")
-                                                              : QStringLiteral("clientes");
+                                                             : QStringLiteral("clientes");
   // The new window reads its book from abcSystem: unstored, the switch would only rebuild
   // the old one.
   if (sourceRefused(modMain::strSource)) {

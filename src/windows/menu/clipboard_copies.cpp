@@ -12,15 +12,13 @@
 namespace menu {
 namespace {
 
-output::ShownAddress shownAddress(const frmWiku& main)
-{
+output::ShownAddress shownAddress(const frmWiku& main) {
   return {main.Combo1->currentText(), main.Combo2->currentText(), main.Text1->text(),
           main.Text2->text(),         main.Text3->text(),         main.Text4->text(),
           main.Text5->text(),         main.Text6->text()};
 }
 
-void copyToClipboard(frmWmenu& menu, const QString& block)
-{
+void copyToClipboard(frmWmenu& menu, const QString& block) {
   modMain::strBuffer = block;
   platform::clipboard().clear();
   platform::clipboard().setText(modMain::strBuffer);
@@ -29,14 +27,12 @@ void copyToClipboard(frmWmenu& menu, const QString& block)
 
 }  // namespace
 
-void subCopyPostal(frmWmenu& menu)
-{
-  copyToClipboard(menu, output::postalBlock(shownAddress(menu.mainWindow()),
-                                            catalogue::strCapPoBox));
+void subCopyPostal(frmWmenu& menu) {
+  copyToClipboard(menu,
+                  output::postalBlock(shownAddress(menu.mainWindow()), catalogue::strCapPoBox));
 }
 
-void subCopyAddress(frmWmenu& menu)
-{
+void subCopyAddress(frmWmenu& menu) {
   copyToClipboard(menu, output::streetBlock(shownAddress(menu.mainWindow())));
 }
 

@@ -8,14 +8,15 @@
 #include "windows/menu/menu_entries.h"
 
 frmWmenu::frmWmenu(frmWiku& main)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_main(main) {
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main) {
   subLayout();
   subWatchControls();
   connect(m_command1, &QPushButton::clicked, this, &frmWmenu::subUnload);  // OK runs nothing
 }
 
-void frmWmenu::subUnload() { done(QDialog::Rejected); }
+void frmWmenu::subUnload() {
+  done(QDialog::Rejected);
+}
 
 void frmWmenu::reject() {}
 

@@ -36,8 +36,8 @@ void frmWmenu::subLayout() {
   // one it stored or was given, its size the one it has.
   const double left =
       (platform::outerWidthTwips(&m_main) - menu::kWindowWidth) / 2.0 + modMain::intMainLeft;
-  const double top = (platform::outerHeightTwips(&m_main) - menu::kWindowHeight) / 2.0 +
-                     modMain::intMainTop + 250;
+  const double top =
+      (platform::outerHeightTwips(&m_main) - menu::kWindowHeight) / 2.0 + modMain::intMainTop + 250;
   platform::setOuterGeometryTwips(this, qRound(left), qRound(top), menu::kWindowWidth,
                                   menu::kWindowHeight);
 
@@ -46,8 +46,8 @@ void frmWmenu::subLayout() {
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("Label%1").arg(index + 1));
     label->setText(QLatin1Char(' ') + *menu::entries()[index].caption);
-    platform::placeTwips(label, menu::kEntriesLeft, menu::kEntriesTop + kEntryStep * index, kEntryWidth,
-               kEntryHeight);
+    platform::placeTwips(label, menu::kEntriesLeft, menu::kEntriesTop + kEntryStep * index,
+                         kEntryWidth, kEntryHeight);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = label->palette();
@@ -61,8 +61,8 @@ void frmWmenu::subLayout() {
   m_command1->setObjectName(QStringLiteral("Command1"));
   m_command1->setAutoDefault(false);
   m_command1->setDefault(false);
-  platform::placeTwips(m_command1, menu::kWindowWidth / 2 - kButtonWidth / 2, menu::kWindowHeight - 1100,
-             kButtonWidth, kButtonHeight);
+  platform::placeTwips(m_command1, menu::kWindowWidth / 2 - kButtonWidth / 2,
+                       menu::kWindowHeight - 1100, kButtonWidth, kButtonHeight);
   QPalette buttonPalette = m_command1->palette();
   buttonPalette.setColor(QPalette::Button, dialogstyle::kGrey);
   m_command1->setPalette(buttonPalette);

@@ -23,15 +23,13 @@ namespace {
 constexpr int kMessageWidth = 4500;  // twips: a sentence, then the file's path
 constexpr int kMessageHeight = 2 * modMsgBox::kOneLineHeight;
 
-std::optional<QString> bookTitle()
-{
+std::optional<QString> bookTitle() {
   if (modMain::strSource == QLatin1String("clientes")) return catalogue::strCustomers;
   if (modMain::strSource == QLatin1String("fornecedores")) return catalogue::strSuppliers;
   return std::nullopt;
 }
 
-QVariantList addresses()
-{
+QVariantList addresses() {
   QVariantList values;
   if (store::openMain(store::mailingJoin(modMain::strSource)) == 0) {
     while (!store::rsMain.isEOF()) {
@@ -43,8 +41,7 @@ QVariantList addresses()
   return values;
 }
 
-QString notWrittenText(const QString& file)
-{
+QString notWrittenText(const QString& file) {
   QString sentence = QStringLiteral("The mailing list could not be written to");
   if (modMain::strLanguage == QLatin1String("pt"))
     sentence = QStringLiteral("Não foi possível escrever a lista de mailing em");
@@ -55,8 +52,7 @@ QString notWrittenText(const QString& file)
 
 }  // namespace
 
-void subMailingList(frmWmenu& menu)
-{
+void subMailingList(frmWmenu& menu) {
   modMain::strBuffer = output::mailingList(bookTitle(), addresses());
   const QString file = modMain::outputFile();
   if (output::replaceTextFile(file, modMain::strBuffer)) {

@@ -18,29 +18,25 @@ constexpr int kVersionTextHeight = 1110;
 
 }  // namespace
 
-void subNotes(frmWmenu& menu)
-{
+void subNotes(frmWmenu& menu) {
   frmWiku& main = menu.mainWindow();
   menu.subUnload();
   frmMemo notes(main);
   notes.exec();
 }
 
-void subVersion(frmWmenu& menu)
-{
+void subVersion(frmWmenu& menu) {
   const QString lineEnd = QStringLiteral("\r\n");
   modMain::strBuffer = QStringLiteral("Software ") + catalogue::strProduct + lineEnd +
-                       platform::installationSettings().notice + lineEnd +
-                       catalogue::strMakerMail + lineEnd + catalogue::strVersion +
-                       QStringLiteral(" x ") + QStringLiteral("2004") + lineEnd +
-                       QStringLiteral("95/98/2000/NT/ME/XP");
+                       platform::installationSettings().notice + lineEnd + catalogue::strMakerMail +
+                       lineEnd + catalogue::strVersion + QStringLiteral(" x ") +
+                       QStringLiteral("2004") + lineEnd + QStringLiteral("95/98/2000/NT/ME/XP");
   const frmWiku& main = menu.mainWindow();
   const int mainWidth = platform::outerWidthTwips(&main);
   const int mainHeight = platform::outerHeightTwips(&main);
   menu.subUnload();
   modMsgBox::showMessage(QStringLiteral("104"), modMain::strBuffer, kVersionTextWidth,
-                         kVersionTextHeight, modMsgBox::kVersionExtraWidth, mainWidth,
-                         mainHeight);
+                         kVersionTextHeight, modMsgBox::kVersionExtraWidth, mainWidth, mainHeight);
 }
 
 }  // namespace menu

@@ -26,7 +26,9 @@ constexpr int kEmblem = 101;
 constexpr int kEmblemDetail = 8;
 constexpr int kPrinterErrorTextWidth = 3000;
 
-QString columnText(const QString& column) { return store::rsMain.value(column).toString(); }
+QString columnText(const QString& column) {
+  return store::rsMain.value(column).toString();
+}
 
 // The job is abandoned (a half-written PDF never takes the chosen name), the menu closes and
 // the message tells the user that nothing, or not all, was printed.
@@ -36,9 +38,9 @@ void subPrinterError(frmWmenu& menu) {
   const int mainWidth = platform::outerWidthTwips(&main);
   const int mainHeight = platform::outerHeightTwips(&main);
   menu.subUnload();
-  modMsgBox::showMessage(QStringLiteral("103"), catalogue::strPrinterError,
-                         kPrinterErrorTextWidth, modMsgBox::kOneLineHeight,
-                         modMsgBox::kOneLineExtraWidth, mainWidth, mainHeight);
+  modMsgBox::showMessage(QStringLiteral("103"), catalogue::strPrinterError, kPrinterErrorTextWidth,
+                         modMsgBox::kOneLineHeight, modMsgBox::kOneLineExtraWidth, mainWidth,
+                         mainHeight);
 }
 
 void subPrinted(frmWmenu& menu, int failure) {
@@ -50,8 +52,8 @@ void subPrinted(frmWmenu& menu, int failure) {
 
 // The contact's five values into the menu's value slots, empty when its row cannot be read.
 void subReadContact(frmWmenu& menu, const QString& reference, const QString& contact) {
-  const std::array<QVariant*, 5> valueSlots{&menu.varValue1, &menu.varValue2,
-                                            &menu.varValue3, &menu.varValue4, &menu.varValue5};
+  const std::array<QVariant*, 5> valueSlots{&menu.varValue1, &menu.varValue2, &menu.varValue3,
+                                            &menu.varValue4, &menu.varValue5};
   for (QVariant* slot : valueSlots) *slot = QString();
   const QString table = store::Book(modMain::strSource).table(store::kRefComData);
   if (store::openMain(store::keyedSelect(table, reference, contact)) == 0 &&

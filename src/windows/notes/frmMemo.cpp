@@ -31,13 +31,11 @@ const QString kNotesColumn = QStringLiteral("ref15");
 
 // The box shows and edits paragraphs; the store keeps CR LF line ends, as every text the
 // program writes.
-QString shownText(const QString& stored)
-{
+QString shownText(const QString& stored) {
   return QString(stored).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
-QString storedText(const QTextEdit* box)
-{
+QString storedText(const QTextEdit* box) {
   return box->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 
@@ -47,22 +45,19 @@ frmMemo::frmMemo(frmWiku& main)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      m_main(main)
-{
+      m_main(main) {
   setObjectName(QStringLiteral("frmMemo"));
   RichTextBox1 = new QTextEdit(this);
   RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
   layOut();
   connect(RichTextBox1, &QTextEdit::textChanged, this, [this] { blnMemoDirty = true; });
-  platform::installKeyHandlers(RichTextBox1, [this](int& keyCode, int shift) {
-    RichTextBox1_KeyDown(keyCode, shift);
-  });
+  platform::installKeyHandlers(
+      RichTextBox1, [this](int& keyCode, int shift) { RichTextBox1_KeyDown(keyCode, shift); });
   readNotes();
   RichTextBox1->setFocus();
 }
 
-void frmMemo::layOut()
-{
+void frmMemo::layOut() {
   using modMain::lngCaptionHeight;
   using modMain::lngFrameHeight;
   using modMain::lngFrameWidth;
@@ -74,8 +69,8 @@ void frmMemo::layOut()
   const QRect list = m_main.Combo1->geometry();
   const int firstCaptionTop = platform::pixelsToTwipsY(m_main.Label3->y());
   const int notesCaptionTop = platform::pixelsToTwipsY(m_main.Label17->y());
-  const int left = platform::outerLeftTwips(&m_main) + lngFrameWidth +
-                   platform::pixelsToTwipsX(list.x());
+  const int left =
+      platform::outerLeftTwips(&m_main) + lngFrameWidth + platform::pixelsToTwipsX(list.x());
   const int top = platform::outerTopTwips(&m_main) + lngCaptionHeight + firstCaptionTop;
   const int width = platform::pixelsToTwipsX(list.width());
   const int height = notesCaptionTop - firstCaptionTop + lngFrameHeight +
@@ -95,13 +90,11 @@ void frmMemo::layOut()
   RichTextBox1->setLineWrapMode(QTextEdit::WidgetWidth);
 }
 
-store::Statement frmMemo::notesRow() const
-{
+store::Statement frmMemo::notesRow() const {
   return store::keyedSelect(activeBook().table(store::kRefMemo), m_main.Combo1->currentText());
 }
 
-void frmMemo::readNotes()
-{
+void frmMemo::readNotes() {
   const QString shown = m_main.Combo1->currentText();
   if (shown.isEmpty()) return;
   const QString key = shown.toUpper();
@@ -132,8 +125,7 @@ void frmMemo::readNotes()
   RichTextBox1->setReadOnly(false);
 }
 
-bool frmMemo::Unload()
-{
+bool frmMemo::Unload() {
   if (!blnMemoDirty) return true;
   int error = store::openMain(notesRow());
   if (error == 0) error = store::rsMain.Edit();  // the row vanished: no current record
@@ -146,13 +138,11 @@ bool frmMemo::Unload()
   return false;
 }
 
-void frmMemo::reject()
-{
+void frmMemo::reject() {
   if (Unload()) QDialog::reject();
 }
 
-void frmMemo::tell(const QString& text)
-{
+void frmMemo::tell(const QString& text) {
   modMsgBox::showMessage(QStringLiteral("103"), text, kMessageWidth, modMsgBox::kOneLineHeight,
                          modMsgBox::kOneLineExtraWidth, platform::outerWidthTwips(&m_main),
                          platform::outerHeightTwips(&m_main));

@@ -13,8 +13,7 @@ namespace {
 
 constexpr int kWithheld = 3;  // a code the box does not act on
 
-bool passesSelection(int keyCode, int shift)
-{
+bool passesSelection(int keyCode, int shift) {
   using namespace platform::vk;
   switch (keyCode) {
     case Delete:
@@ -35,8 +34,7 @@ bool passesSelection(int keyCode, int shift)
 
 }  // namespace
 
-void frmMemo::RichTextBox1_KeyDown(int& keyCode, int shift)
-{
+void frmMemo::RichTextBox1_KeyDown(int& keyCode, int shift) {
   if (keyCode == platform::vk::Escape) {
     blnMemoDirty = false;
     keyCode = kWithheld;  // closed here; the dialog must not see it again
@@ -54,8 +52,7 @@ void frmMemo::RichTextBox1_KeyDown(int& keyCode, int shift)
   }
 }
 
-void frmMemo::pastePlainText()
-{
+void frmMemo::pastePlainText() {
   RichTextBox1->insertPlainText(platform::clipboard().text());
   QTextCharFormat plain;
   plain.setFont(platform::arial8());

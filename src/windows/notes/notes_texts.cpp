@@ -2,8 +2,7 @@
 
 #include "app/modMain.h"
 
-QString notesUnreadableText()
-{
+QString notesUnreadableText() {
   if (modMain::strLanguage == "pt") return QStringLiteral("Não foi possível ler as notas.");
   if (modMain::strLanguage == "es") return QStringLiteral("No se han podido leer las notas.");
   return QStringLiteral("The notes could not be read.");
