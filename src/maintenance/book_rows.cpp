@@ -36,13 +36,15 @@ int readTable(store::Database& database, const QString& table, bool hasCom,
 
 namespace {
 
-// Appends NAME's key to KEY; false when NAME holds a character outside ASCII, whose upper case
-// only the store's own function gives.
-bool appendAsciiKey(QString& key, const QString& name) {
-  for (const QChar c : name) {
-    const char16_t u = c.unicode();
+// Writes NAME's key at KEY; false when NAME holds a character outside ASCII, whose upper case
+// only the store's own function gives. Written through a pointer: appending character by
+// character costs more than the rest of the key.
+bool writeAsciiKey(char16_t* key, const QString& name) {
+  const char16_t* from = reinterpret_cast<const char16_t*>(name.constData());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t u = from[i];
     if (u >= 0x80) return false;
-    key += (u >= 'a' && u <= 'z') ? QChar(u - 'a' + 'A') : c;
+    key[i] = (u >= 'a' && u <= 'z') ? char16_t(u - 'a' + 'A') : u;
   }
   return true;
 }
@@ -51,18 +53,16 @@ bool appendAsciiKey(QString& key, const QString& name) {
 
 QString nameKey(const QString& name) {
   // Most names are ASCII: the same upper case as the store's, without its Unicode tables.
-  QString key;
-  key.reserve(name.size());
-  return appendAsciiKey(key, name) ? key : store::upperKey(name);
+  QString key(name.size(), Qt::Uninitialized);
+  return writeAsciiKey(reinterpret_cast<char16_t*>(key.data()), name) ? key
+                                                                      : store::upperKey(name);
 }
 
 QString contactKey(const QString& ref, const QString& com) {
-  QString key;
-  key.reserve(ref.size() + 1 + com.size());
-  if (appendAsciiKey(key, ref)) {
-    key += QChar(0);
-    if (appendAsciiKey(key, com)) return key;
-  }
+  QString key(ref.size() + 1 + com.size(), Qt::Uninitialized);
+  char16_t* at = reinterpret_cast<char16_t*>(key.data());
+  at[ref.size()] = 0;
+  if (writeAsciiKey(at, ref) && writeAsciiKey(at + ref.size() + 1, com)) return key;
   return store::upperKey(ref) + QChar(0) + store::upperKey(com);
 }
 

@@ -1,5 +1,7 @@
 #include "maintenance/exchange.h"
 
+#include <algorithm>
+
 // vCard: one card per contact (its company in ORG, the company's address, website and other
 // data on each of its cards) and one per company without contacts (KIND:org). Company fields
 // without a vCard property travel as X-WIKU- properties.
@@ -27,8 +29,22 @@ class CardWriter {
   // A value: its text escaped, or as it stands.
   void value(QStringView text, bool escape = true) {
     const QByteArray bytes = text.toUtf8();
-    for (const char c : bytes) {
-      if (escape && (c == '\\' || c == ',' || c == ';' || c == '\n')) {
+    const auto special = [escape](char c) {
+      return escape && (c == '\\' || c == ',' || c == ';' || c == '\n');
+    };
+    for (qsizetype i = 0; i < bytes.size();) {
+      // A run of plain ASCII that fits on the line goes in at once.
+      const qsizetype limit = std::min(bytes.size(), i + qsizetype(75 - m_column));
+      qsizetype end = i;
+      while (end < limit && quint8(bytes[end]) < 0x80 && !special(bytes[end])) ++end;
+      if (end > i) {
+        m_out.append(bytes.constData() + i, end - i);
+        m_column += int(end - i);
+        i = end;
+        continue;
+      }
+      const char c = bytes[i++];
+      if (special(c)) {
         put('\\');
         put(c == '\n' ? 'n' : c);
       } else {
