@@ -138,6 +138,7 @@ struct ContentLine {
 };
 
 QString unescaped(QStringView value) {
+  if (!value.contains(u'\\')) return value.toString();
   QString out;
   out.reserve(value.size());
   for (qsizetype i = 0; i < value.size(); ++i) {
@@ -203,18 +204,22 @@ bool parseLine(const QString& text, int line, ContentLine& out) {
   if (colon <= 0) return false;
   out.line = line;
   out.value = text.mid(colon + 1);
-  const QStringList head = text.left(colon).split(';');
-  out.name = head.first().section('.', -1).trimmed().toUpper();
-  for (qsizetype i = 1; i < head.size(); ++i) {
-    const qsizetype equals = head[i].indexOf('=');
+  // Views into the line: most lines have no parameters and cost one name and one value.
+  const QStringView head = QStringView(text).left(colon);
+  const qsizetype semicolon = head.indexOf(u';');
+  const QStringView name = semicolon < 0 ? head : head.left(semicolon);
+  out.name = name.mid(name.lastIndexOf(u'.') + 1).trimmed().toString().toUpper();
+  if (semicolon < 0) return !out.name.isEmpty();
+  for (const QStringView param : head.mid(semicolon + 1).split(u';')) {
+    const qsizetype equals = param.indexOf(u'=');
     if (equals < 0) {
-      out.bareParams << head[i].trimmed().toUpper();
+      out.bareParams << param.trimmed().toString().toUpper();
       continue;
     }
-    QString value = head[i].mid(equals + 1);
+    QString value = param.mid(equals + 1).toString();
     value.remove('"');
-    const QString name = head[i].left(equals).trimmed().toUpper();
-    for (const QString& part : value.split(',')) out.params.append({name, part});
+    const QString paramName = param.left(equals).trimmed().toString().toUpper();
+    for (const QString& part : value.split(',')) out.params.append({paramName, part});
   }
   if (out.param("ENCODING").compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
     out.value = fromQuotedPrintable(out.value, out.param("CHARSET"));
@@ -242,9 +247,9 @@ bool entryOf(const QList<ContentLine>& card, int beginLine, ImportEntry& entry,
   bool organisation = false;
   for (const ContentLine& line : card) {
     const QString& name = line.name;
-    if (name == "FN") {
+    if (name == QLatin1String("FN")) {
       setOnce(fullName, unescaped(line.value));
-    } else if (name == "N") {
+    } else if (name == QLatin1String("N")) {
       const QStringList parts = components(line.value);
       // Prefix, given, additional, family, suffix: the order a name is said in.
       QStringList said;
@@ -253,32 +258,35 @@ bool entryOf(const QList<ContentLine>& card, int beginLine, ImportEntry& entry,
         if (!part.isEmpty()) said << part;
       }
       setOnce(structuredName, said.join(' '));
-    } else if (name == "ORG") {
+    } else if (name == QLatin1String("ORG")) {
       setOnce(entry.company, components(line.value).value(0));
-    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
+    } else if (name == QLatin1String("KIND") ||
+               name == QLatin1String("X-ADDRESSBOOKSERVER-KIND")) {
       organisation = organisation || line.value.trimmed().compare("org", Qt::CaseInsensitive) == 0;
-    } else if (name == "X-ABSHOWAS") {
+    } else if (name == QLatin1String("X-ABSHOWAS")) {
       organisation = organisation || line.value.trimmed().compare("COMPANY", Qt::CaseInsensitive) == 0;
-    } else if (name == "ADR") {
+    } else if (name == QLatin1String("ADR")) {
       const QStringList parts = components(line.value);
       for (int i = 0; i < 7; ++i) {
         if (kAdrFields[i] >= 0) setOnce(entry.companyFields[kAdrFields[i]], parts.value(i));
       }
-    } else if (name == "URL") {
+    } else if (name == QLatin1String("URL")) {
       setOnce(entry.companyFields[kWebsite], unescaped(line.value));
     } else if (name == QLatin1String(kTaxProperty)) {
       setOnce(entry.companyFields[kTaxNumber], unescaped(line.value));
     } else if (name == QLatin1String(kDistanceProperty)) {
       setOnce(entry.companyFields[kDistance], unescaped(line.value));
-    } else if (name == "TEL") {
+    } else if (name == QLatin1String("TEL")) {
       const QStringList types = typesOf(line);
       QString number = unescaped(line.value);
       if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) number = number.mid(4);
-      const int field = types.contains("CELL") ? kMobile : types.contains("FAX") ? kFax : kPhone;
+      const int field = types.contains(QLatin1String("CELL"))  ? kMobile
+                        : types.contains(QLatin1String("FAX")) ? kFax
+                                                               : kPhone;
       setOnce(entry.contactFields[field], number);
-    } else if (name == "EMAIL") {
+    } else if (name == QLatin1String("EMAIL")) {
       setOnce(entry.contactFields[kEmail], unescaped(line.value));
-    } else if (name == "NOTE") {
+    } else if (name == QLatin1String("NOTE")) {
       setOnce(entry.contactFields[kNotes], unescaped(line.value));
     }
   }
