@@ -153,6 +153,11 @@ QString unescaped(QStringView value) {
   return out;
 }
 
+// The same, sharing VALUE itself when it holds no escape.
+QString unescaped(const QString& value) {
+  return value.contains(u'\\') ? unescaped(QStringView(value)) : value;
+}
+
 // Components of a structured value, split at the semicolons no backslash escapes.
 QStringList components(const QString& value) {
   QStringList parts;
@@ -190,7 +195,7 @@ QString fromQuotedPrintable(const QString& value, const QString& charset) {
              : QString::fromLatin1(bytes);
 }
 
-bool parseLine(const QString& text, int line, ContentLine& out) {
+bool parseLine(QStringView text, int line, ContentLine& out) {
   // The name and parameters end at the first colon outside double quotes.
   qsizetype colon = -1;
   bool quoted = false;
@@ -203,9 +208,9 @@ bool parseLine(const QString& text, int line, ContentLine& out) {
   }
   if (colon <= 0) return false;
   out.line = line;
-  out.value = text.mid(colon + 1);
+  out.value = text.mid(colon + 1).toString();
   // Views into the line: most lines have no parameters and cost one name and one value.
-  const QStringView head = QStringView(text).left(colon);
+  const QStringView head = text.left(colon);
   const qsizetype semicolon = head.indexOf(u';');
   const QStringView name = semicolon < 0 ? head : head.left(semicolon);
   out.name = name.mid(name.lastIndexOf(u'.') + 1).trimmed().toString().toUpper();
@@ -316,7 +321,7 @@ bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& w
   QList<ContentLine> card;
   int begin = 0;
   // Handles one logical line; false, with ERROR, when the file is broken there.
-  const auto handle = [&](int line, const QString& content) {
+  const auto handle = [&](int line, QStringView content) {
     if (content.trimmed().isEmpty()) return true;
     ContentLine parsed;
     if (!parseLine(content, line, parsed)) {
@@ -350,24 +355,32 @@ bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& w
   };
   // Logical lines, one at a time: a physical line that begins with a blank or a tab continues
   // the one before; a quoted-printable value ending in '=' continues on the next line.
-  QString pending;
+  // A line that is not continued stays a view into the text; only a continued one is joined.
+  QStringView pending;
+  QString joined;
+  const auto join = [&](QStringView more) {
+    if (pending.data() != joined.constData()) joined = pending.toString();
+    joined += more;
+    pending = joined;
+  };
   int pendingLine = 0;
   int number = 0;
   for (QStringView physical : QStringView(text).split('\n')) {
     ++number;
     if (physical.endsWith('\r')) physical.chop(1);
     if (pendingLine != 0 && (physical.startsWith(' ') || physical.startsWith('\t'))) {
-      pending += physical.mid(1);
+      join(physical.mid(1));
       continue;
     }
     if (pendingLine != 0 && pending.endsWith('=') &&
         pending.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
-      pending.chop(1);
-      pending += physical;
+      join({});
+      joined.chop(1);
+      join(physical);
       continue;
     }
     if (pendingLine != 0 && !handle(pendingLine, pending)) return false;
-    pending = physical.toString();
+    pending = physical;
     pendingLine = number;
   }
   if (pendingLine != 0 && !handle(pendingLine, pending)) return false;
