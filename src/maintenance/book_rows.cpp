@@ -95,32 +95,33 @@ QHash<QString, const BookRow*> firstRows(const QList<BookRow>& rows, bool byCont
 QList<CompanyRecord> listedCompanies(const BookRows& rows) {
   const QHash<QString, const BookRow*> data = firstRows(rows.refData, false);
   const QHash<QString, const BookRow*> contactData = firstRows(rows.refComData, true);
-  QHash<QString, QList<const BookRow*>> contactsOf;
+  const qsizetype contactFields = store::contactColumns().size();
+  // The listed contacts of each company by its key, each name pair once, with their data.
+  QHash<QString, QList<ContactRecord>> contactsOf;
   QSet<QString> listedContacts;
-  QHash<const BookRow*, QString> keyOf;
+  listedContacts.reserve(rows.refCom.size());
   for (const BookRow& row : rows.refCom) {
     const QString key = contactKey(row.ref, row.com);
-    if (listedContacts.contains(key)) continue;
+    const qsizetype before = listedContacts.size();
     listedContacts.insert(key);
-    keyOf.insert(&row, key);
-    contactsOf[key.section(QChar(0), 0, 0)].append(&row);
+    if (listedContacts.size() == before) continue;
+    const BookRow* fields = contactData.value(key);
+    contactsOf[nameKey(row.ref)].append(
+        {row.com, fields ? fields->fields : QStringList(contactFields)});
   }
   QList<CompanyRecord> companies;
+  companies.reserve(rows.refs.size());
   QSet<QString> listed;
+  listed.reserve(rows.refs.size());
   for (const BookRow& ref : rows.refs) {
     const QString key = nameKey(ref.ref);
     // A name listed twice is one company.
-    if (listed.contains(key)) continue;
+    const qsizetype before = listed.size();
     listed.insert(key);
-    CompanyRecord company{ref.ref, {}, {}};
+    if (listed.size() == before) continue;
     const BookRow* row = data.value(key);
-    company.fields = row ? row->fields : QStringList(store::referenceColumns().size());
-    for (const BookRow* contact : contactsOf.value(key)) {
-      const BookRow* fields = contactData.value(keyOf.value(contact));
-      company.contacts.append(
-          {contact->com, fields ? fields->fields : QStringList(store::contactColumns().size())});
-    }
-    companies.append(std::move(company));
+    companies.append({ref.ref, row ? row->fields : QStringList(store::referenceColumns().size()),
+                      contactsOf.take(key)});
   }
   return companies;
 }
