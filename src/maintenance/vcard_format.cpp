@@ -1,6 +1,7 @@
 #include "maintenance/exchange.h"
 
 #include <algorithm>
+#include <cstring>
 
 // vCard: one card per contact (its company in ORG, the company's address, website and other
 // data on each of its cards) and one per company without contacts (KIND:org). Company fields
@@ -29,28 +30,7 @@ class CardWriter {
   // A value: its text escaped, or as it stands.
   void value(QStringView text, bool escape = true) {
     const QByteArray bytes = text.toUtf8();
-    const auto special = [escape](char c) {
-      return escape && (c == '\\' || c == ',' || c == ';' || c == '\n');
-    };
-    for (qsizetype i = 0; i < bytes.size();) {
-      // A run of plain ASCII that fits on the line goes in at once.
-      const qsizetype limit = std::min(bytes.size(), i + qsizetype(75 - m_column));
-      qsizetype end = i;
-      while (end < limit && quint8(bytes[end]) < 0x80 && !special(bytes[end])) ++end;
-      if (end > i) {
-        m_out.append(bytes.constData() + i, end - i);
-        m_column += int(end - i);
-        i = end;
-        continue;
-      }
-      const char c = bytes[i++];
-      if (special(c)) {
-        put('\\');
-        put(c == '\n' ? 'n' : c);
-      } else {
-        put(c);
-      }
-    }
+    write(bytes.constData(), bytes.size(), escape);
   }
   void separator(char c) { put(c); }
   void end() { m_out += "\r\n"; }
@@ -63,8 +43,30 @@ class CardWriter {
   }
 
  private:
-  void raw(const char* text) {
-    for (; *text; ++text) put(*text);
+  void raw(const char* text) { write(text, qsizetype(std::strlen(text)), false); }
+  void write(const char* bytes, qsizetype size, bool escape) {
+    const auto special = [escape](char c) {
+      return escape && (c == '\\' || c == ',' || c == ';' || c == '\n');
+    };
+    for (qsizetype i = 0; i < size;) {
+      // A run of plain ASCII that fits on the line goes in at once.
+      const qsizetype limit = std::min(size, i + qsizetype(75 - m_column));
+      qsizetype end = i;
+      while (end < limit && quint8(bytes[end]) < 0x80 && !special(bytes[end])) ++end;
+      if (end > i) {
+        m_out.append(bytes + i, end - i);
+        m_column += int(end - i);
+        i = end;
+        continue;
+      }
+      const char c = bytes[i++];
+      if (special(c)) {
+        put('\\');
+        put(c == '\n' ? 'n' : c);
+      } else {
+        put(c);
+      }
+    }
   }
   void put(char c) {
     // The whole character must fit: a UTF-8 lead byte tells how many bytes follow it.
