@@ -367,7 +367,12 @@ bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& w
   };
   int pendingLine = 0;
   int number = 0;
-  for (QStringView physical : QStringView(text).split('\n')) {
+  // Physical lines one by one, without a list of them all.
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype stop = text.indexOf('\n', start);
+    if (stop < 0) stop = text.size();
+    QStringView physical = QStringView(text).mid(start, stop - start);
+    start = stop + 1;
     ++number;
     if (physical.endsWith('\r')) physical.chop(1);
     if (pendingLine != 0 && (physical.startsWith(' ') || physical.startsWith('\t'))) {
