@@ -9,6 +9,15 @@
 namespace maintenance {
 namespace {
 
+// True when the UTF-8 BYTES are plain ASCII spelling TEXT exactly.
+bool sameAscii(const QString& text, QByteArrayView bytes) {
+  if (text.size() != bytes.size()) return false;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (quint8(bytes[i]) >= 0x80 || text[i].unicode() != quint8(bytes[i])) return false;
+  }
+  return true;
+}
+
 int readTable(store::Database& database, const QString& table, bool hasCom,
               const QStringList& fields, QList<BookRow>& out) {
   QStringList columns{"rowid", "ref"};
@@ -23,7 +32,11 @@ int readTable(store::Database& database, const QString& table, bool hasCom,
   for (; error == store::errNone && query.hasRow(); error = query.next()) {
     BookRow row;
     row.rowid = query.integer(0);
-    row.ref = query.text(1);
+    // A company's rows mostly follow each other: its name is held once, shared by them.
+    if (const QByteArrayView ref = query.utf8(1); !out.isEmpty() && sameAscii(out.last().ref, ref))
+      row.ref = out.last().ref;
+    else
+      row.ref = QString::fromUtf8(ref);
     if (hasCom) row.com = query.text(2);
     row.fields.reserve(fields.size());
     for (int i = 0; i < fields.size(); ++i) row.fields << query.text(first + i);
