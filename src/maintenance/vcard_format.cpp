@@ -318,12 +318,14 @@ QByteArray writeVCards(const QList<CompanyRecord>& companies, bool version4) {
   return out;
 }
 
-bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
-                QString& error) {
+bool readVCards(QByteArrayView text, bool utf8, QList<ImportEntry>& entries,
+                QStringList& warnings, QString& error) {
   QList<ContentLine> card;
   int begin = 0;
   // Handles one logical line; false, with ERROR, when the file is broken there.
-  const auto handle = [&](int line, QStringView content) {
+  const auto handle = [&](int line, QByteArrayView bytes) {
+    // Decoded line by line: the whole file is never held as text.
+    const QString content = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
     if (content.trimmed().isEmpty()) return true;
     ContentLine parsed;
     if (!parseLine(content, line, parsed)) {
@@ -357,11 +359,11 @@ bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& w
   };
   // Logical lines, one at a time: a physical line that begins with a blank or a tab continues
   // the one before; a quoted-printable value ending in '=' continues on the next line.
-  // A line that is not continued stays a view into the text; only a continued one is joined.
-  QStringView pending;
-  QString joined;
-  const auto join = [&](QStringView more) {
-    if (pending.data() != joined.constData()) joined = pending.toString();
+  // A line that is not continued stays a view into the file; only a continued one is joined.
+  QByteArrayView pending;
+  QByteArray joined;
+  const auto join = [&](QByteArrayView more) {
+    if (pending.data() != joined.constData()) joined = pending.toByteArray();
     joined += more;
     pending = joined;
   };
@@ -371,16 +373,16 @@ bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& w
   for (qsizetype start = 0; start <= text.size();) {
     qsizetype stop = text.indexOf('\n', start);
     if (stop < 0) stop = text.size();
-    QStringView physical = QStringView(text).mid(start, stop - start);
+    QByteArrayView physical = text.sliced(start, stop - start);
     start = stop + 1;
     ++number;
     if (physical.endsWith('\r')) physical.chop(1);
     if (pendingLine != 0 && (physical.startsWith(' ') || physical.startsWith('\t'))) {
-      join(physical.mid(1));
+      join(physical.sliced(1));
       continue;
     }
     if (pendingLine != 0 && pending.endsWith('=') &&
-        pending.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
+        QLatin1String(pending).contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
       join({});
       joined.chop(1);
       join(physical);
