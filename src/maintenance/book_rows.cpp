@@ -9,6 +9,15 @@
 namespace maintenance {
 namespace {
 
+// True when the UTF-8 BYTES are plain ASCII spelling TEXT exactly.
+bool sameAscii(const QString& text, QByteArrayView bytes) {
+  if (text.size() != bytes.size()) return false;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (quint8(bytes[i]) >= 0x80 || text[i].unicode() != quint8(bytes[i])) return false;
+  }
+  return true;
+}
+
 int readTable(store::Database& database, const QString& table, bool hasCom,
               const QStringList& fields, QList<BookRow>& out) {
   QStringList columns{"rowid", "ref"};
@@ -23,7 +32,11 @@ int readTable(store::Database& database, const QString& table, bool hasCom,
   for (; error == store::errNone && query.hasRow(); error = query.next()) {
     BookRow row;
     row.rowid = query.integer(0);
-    row.ref = query.text(1);
+    // A company's rows mostly follow each other: its name is held once, shared by them.
+    if (const QByteArrayView ref = query.utf8(1); !out.isEmpty() && sameAscii(out.last().ref, ref))
+      row.ref = out.last().ref;
+    else
+      row.ref = QString::fromUtf8(ref);
     if (hasCom) row.com = query.text(2);
     row.fields.reserve(fields.size());
     for (int i = 0; i < fields.size(); ++i) row.fields << query.text(first + i);
@@ -36,13 +49,15 @@ int readTable(store::Database& database, const QString& table, bool hasCom,
 
 namespace {
 
-// Appends NAME's key to KEY; false when NAME holds a character outside ASCII, whose upper case
-// only the store's own function gives.
-bool appendAsciiKey(QString& key, const QString& name) {
-  for (const QChar c : name) {
-    const char16_t u = c.unicode();
+// Writes NAME's key at KEY; false when NAME holds a character outside ASCII, whose upper case
+// only the store's own function gives. Written through a pointer: appending character by
+// character costs more than the rest of the key.
+bool writeAsciiKey(char16_t* key, const QString& name) {
+  const char16_t* from = reinterpret_cast<const char16_t*>(name.constData());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t u = from[i];
     if (u >= 0x80) return false;
-    key += (u >= 'a' && u <= 'z') ? QChar(u - 'a' + 'A') : c;
+    key[i] = (u >= 'a' && u <= 'z') ? char16_t(u - 'a' + 'A') : u;
   }
   return true;
 }
@@ -51,18 +66,16 @@ bool appendAsciiKey(QString& key, const QString& name) {
 
 QString nameKey(const QString& name) {
   // Most names are ASCII: the same upper case as the store's, without its Unicode tables.
-  QString key;
-  key.reserve(name.size());
-  return appendAsciiKey(key, name) ? key : store::upperKey(name);
+  QString key(name.size(), Qt::Uninitialized);
+  return writeAsciiKey(reinterpret_cast<char16_t*>(key.data()), name) ? key
+                                                                      : store::upperKey(name);
 }
 
 QString contactKey(const QString& ref, const QString& com) {
-  QString key;
-  key.reserve(ref.size() + 1 + com.size());
-  if (appendAsciiKey(key, ref)) {
-    key += QChar(0);
-    if (appendAsciiKey(key, com)) return key;
-  }
+  QString key(ref.size() + 1 + com.size(), Qt::Uninitialized);
+  char16_t* at = reinterpret_cast<char16_t*>(key.data());
+  at[ref.size()] = 0;
+  if (writeAsciiKey(at, ref) && writeAsciiKey(at + ref.size() + 1, com)) return key;
   return store::upperKey(ref) + QChar(0) + store::upperKey(com);
 }
 
@@ -95,32 +108,33 @@ QHash<QString, const BookRow*> firstRows(const QList<BookRow>& rows, bool byCont
 QList<CompanyRecord> listedCompanies(const BookRows& rows) {
   const QHash<QString, const BookRow*> data = firstRows(rows.refData, false);
   const QHash<QString, const BookRow*> contactData = firstRows(rows.refComData, true);
-  QHash<QString, QList<const BookRow*>> contactsOf;
+  const qsizetype contactFields = store::contactColumns().size();
+  // The listed contacts of each company by its key, each name pair once, with their data.
+  QHash<QString, QList<ContactRecord>> contactsOf;
   QSet<QString> listedContacts;
-  QHash<const BookRow*, QString> keyOf;
+  listedContacts.reserve(rows.refCom.size());
   for (const BookRow& row : rows.refCom) {
     const QString key = contactKey(row.ref, row.com);
-    if (listedContacts.contains(key)) continue;
+    const qsizetype before = listedContacts.size();
     listedContacts.insert(key);
-    keyOf.insert(&row, key);
-    contactsOf[key.section(QChar(0), 0, 0)].append(&row);
+    if (listedContacts.size() == before) continue;
+    const BookRow* fields = contactData.value(key);
+    contactsOf[nameKey(row.ref)].append(
+        {row.com, fields ? fields->fields : QStringList(contactFields)});
   }
   QList<CompanyRecord> companies;
+  companies.reserve(rows.refs.size());
   QSet<QString> listed;
+  listed.reserve(rows.refs.size());
   for (const BookRow& ref : rows.refs) {
     const QString key = nameKey(ref.ref);
     // A name listed twice is one company.
-    if (listed.contains(key)) continue;
+    const qsizetype before = listed.size();
     listed.insert(key);
-    CompanyRecord company{ref.ref, {}, {}};
+    if (listed.size() == before) continue;
     const BookRow* row = data.value(key);
-    company.fields = row ? row->fields : QStringList(store::referenceColumns().size());
-    for (const BookRow* contact : contactsOf.value(key)) {
-      const BookRow* fields = contactData.value(keyOf.value(contact));
-      company.contacts.append(
-          {contact->com, fields ? fields->fields : QStringList(store::contactColumns().size())});
-    }
-    companies.append(std::move(company));
+    companies.append({ref.ref, row ? row->fields : QStringList(store::referenceColumns().size()),
+                      contactsOf.take(key)});
   }
   return companies;
 }

@@ -1,4 +1,5 @@
 #include <QHash>
+#include <algorithm>
 
 #include "maintenance/exchange.h"
 
@@ -11,19 +12,27 @@ namespace {
 constexpr int kCompanyColumn = -1, kContactColumn = -2, kFirstName = -3, kLastName = -4;
 constexpr int kContactBase = 100;  // contact field i is column kContactBase + i
 
-QString quoted(const QString& value) {
-  if (!value.contains(',') && !value.contains('"') && !value.contains('\n') &&
-      !value.contains('\r'))
-    return value;
-  return '"' + QString(value).replace('"', QLatin1String("\"\"")) + '"';
+// Appends VALUE as one cell, quoted when it holds a delimiter, a quote or a line break.
+void appendCell(QString& out, const QString& value) {
+  const bool plain = std::none_of(value.cbegin(), value.cend(), [](QChar c) {
+    return c == ',' || c == '"' || c == '\n' || c == '\r';
+  });
+  if (plain) {
+    out += value;
+    return;
+  }
+  out += '"';
+  out += QString(value).replace('"', QLatin1String("\"\""));
+  out += '"';
 }
 
-void appendRow(QString& out, const QStringList& values) {
-  QStringList cells;
-  cells.reserve(values.size());
-  for (const QString& value : values) cells << quoted(value);
-  out += cells.join(',');
-  out += QLatin1String("\r\n");
+// Appends the cells of VALUES, each after a comma unless it begins the row.
+void appendCells(QString& out, const QStringList& values, bool beginsRow = false) {
+  for (const QString& value : values) {
+    if (!beginsRow) out += ',';
+    beginsRow = false;
+    appendCell(out, value);
+  }
 }
 
 // Header names (lower case) and the field they fill.
@@ -115,7 +124,11 @@ bool records(const QString& text, QChar delimiter, QList<QPair<int, QStringList>
       wasQuoted = any = false;
       recordLine = ++line;
     } else {
-      field += c;
+      // The run up to the next delimiter or line end goes in at once.
+      qsizetype end = i + 1;
+      while (end < size && text[end] != delimiter && text[end] != '\n' && text[end] != '\r') ++end;
+      field += QStringView(text).mid(i, end - i);
+      i = end - 1;
       any = true;
     }
   }
@@ -132,14 +145,26 @@ bool records(const QString& text, QChar delimiter, QList<QPair<int, QStringList>
 
 QByteArray writeCsv(const QList<CompanyRecord>& companies) {
   QString out;
-  appendRow(out, QStringList{"Company"} + companyFieldLabels() + QStringList{"Contact"} +
-                     contactFieldLabels());
+  appendCells(out, QStringList{"Company"} + companyFieldLabels() + QStringList{"Contact"} +
+                       contactFieldLabels(), true);
+  out += QLatin1String("\r\n");
   const QStringList noContact(contactFieldLabels().size() + 1);
+  // Each row written straight into the text: no list of cells per row.
+  const auto appendRow = [&](const CompanyRecord& company, const ContactRecord* contact) {
+    appendCell(out, company.name);
+    appendCells(out, company.fields);
+    if (contact) {
+      out += ',';
+      appendCell(out, contact->name);
+      appendCells(out, contact->fields);
+    } else {
+      appendCells(out, noContact);
+    }
+    out += QLatin1String("\r\n");
+  };
   for (const CompanyRecord& company : companies) {
-    const QStringList head = QStringList{company.name} + company.fields;
-    if (company.contacts.isEmpty()) appendRow(out, head + noContact);
-    for (const ContactRecord& contact : company.contacts)
-      appendRow(out, head + QStringList{contact.name} + contact.fields);
+    if (company.contacts.isEmpty()) appendRow(company, nullptr);
+    for (const ContactRecord& contact : company.contacts) appendRow(company, &contact);
   }
   return out.toUtf8();
 }

@@ -1,17 +1,27 @@
 #include "maintenance/exchange.h"
 
-#include <QStringDecoder>
+#include <algorithm>
 
 namespace maintenance {
 namespace {
 
-// UTF-8 (its byte-order mark dropped), or else Latin-1, which takes any byte.
-QString decodeText(const QByteArray& file) {
-  QByteArray bytes = file;
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(bytes);
-  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+// The file without its UTF-8 byte-order mark.
+QByteArrayView withoutMark(const QByteArray& file) {
+  return file.startsWith("\xEF\xBB\xBF") ? QByteArrayView(file).sliced(3) : QByteArrayView(file);
+}
+
+// The text: UTF-8, or else Latin-1, which takes any byte.
+QString decodeText(QByteArrayView bytes, bool utf8) {
+  return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+// True when the text begins, after blanks, with a vCard; only the file's head is decoded.
+bool beginsWithCard(QByteArrayView bytes, bool utf8) {
+  qsizetype first = 0;
+  while (first < bytes.size() && QChar::isSpace(uchar(bytes[first])) && uchar(bytes[first]) < 0x80)
+    ++first;
+  const QString head = decodeText(bytes.sliced(first, std::min<qsizetype>(bytes.size() - first, 4096)), utf8);
+  return QStringView(head).trimmed().startsWith(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -68,11 +78,10 @@ bool parseExchange(const QByteArray& file, QList<ImportEntry>& entries, QStringL
     error = "line 1: this is not a vCard or CSV file (it holds binary data)";
     return false;
   }
-  const QString text = decodeText(file);
-  const QStringView start = QStringView(text).trimmed();
-  if (start.startsWith(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive))
-    return readVCards(text, entries, warnings, error);
-  return readCsv(text, entries, warnings, error);
+  const QByteArrayView bytes = withoutMark(file);
+  const bool utf8 = bytes.isValidUtf8();
+  if (beginsWithCard(bytes, utf8)) return readVCards(bytes, utf8, entries, warnings, error);
+  return readCsv(decodeText(bytes, utf8), entries, warnings, error);
 }
 
 bool completeEntry(ImportEntry& entry, QStringList& warnings) {

@@ -40,8 +40,9 @@ bool parseExchange(const QByteArray& file, QList<ImportEntry>& entries, QStringL
 
 // The two formats, each for exchange.cpp.
 QByteArray writeVCards(const QList<CompanyRecord>& companies, bool version4);
-bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
-                QString& error);
+// vCards are read from the file's bytes (UTF8: as UTF-8, else as Latin-1), CSV from its text.
+bool readVCards(QByteArrayView file, bool utf8, QList<ImportEntry>& entries,
+                QStringList& warnings, QString& error);
 QByteArray writeCsv(const QList<CompanyRecord>& companies);
 bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
              QString& error);

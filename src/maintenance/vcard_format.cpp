@@ -1,5 +1,8 @@
 #include "maintenance/exchange.h"
 
+#include <algorithm>
+#include <cstring>
+
 // vCard: one card per contact (its company in ORG, the company's address, website and other
 // data on each of its cards) and one per company without contacts (KIND:org). Company fields
 // without a vCard property travel as X-WIKU- properties.
@@ -27,14 +30,7 @@ class CardWriter {
   // A value: its text escaped, or as it stands.
   void value(QStringView text, bool escape = true) {
     const QByteArray bytes = text.toUtf8();
-    for (const char c : bytes) {
-      if (escape && (c == '\\' || c == ',' || c == ';' || c == '\n')) {
-        put('\\');
-        put(c == '\n' ? 'n' : c);
-      } else {
-        put(c);
-      }
-    }
+    write(bytes.constData(), bytes.size(), escape);
   }
   void separator(char c) { put(c); }
   void end() { m_out += "\r\n"; }
@@ -47,8 +43,30 @@ class CardWriter {
   }
 
  private:
-  void raw(const char* text) {
-    for (; *text; ++text) put(*text);
+  void raw(const char* text) { write(text, qsizetype(std::strlen(text)), false); }
+  void write(const char* bytes, qsizetype size, bool escape) {
+    const auto special = [escape](char c) {
+      return escape && (c == '\\' || c == ',' || c == ';' || c == '\n');
+    };
+    for (qsizetype i = 0; i < size;) {
+      // A run of plain ASCII that fits on the line goes in at once.
+      const qsizetype limit = std::min(size, i + qsizetype(75 - m_column));
+      qsizetype end = i;
+      while (end < limit && quint8(bytes[end]) < 0x80 && !special(bytes[end])) ++end;
+      if (end > i) {
+        m_out.append(bytes + i, end - i);
+        m_column += int(end - i);
+        i = end;
+        continue;
+      }
+      const char c = bytes[i++];
+      if (special(c)) {
+        put('\\');
+        put(c == '\n' ? 'n' : c);
+      } else {
+        put(c);
+      }
+    }
   }
   void put(char c) {
     // The whole character must fit: a UTF-8 lead byte tells how many bytes follow it.
@@ -122,6 +140,7 @@ struct ContentLine {
 };
 
 QString unescaped(QStringView value) {
+  if (!value.contains(u'\\')) return value.toString();
   QString out;
   out.reserve(value.size());
   for (qsizetype i = 0; i < value.size(); ++i) {
@@ -134,6 +153,11 @@ QString unescaped(QStringView value) {
     out += (next == 'n' || next == 'N') ? QChar('\n') : next;
   }
   return out;
+}
+
+// The same, sharing VALUE itself when it holds no escape.
+QString unescaped(const QString& value) {
+  return value.contains(u'\\') ? unescaped(QStringView(value)) : value;
 }
 
 // Components of a structured value, split at the semicolons no backslash escapes.
@@ -173,7 +197,7 @@ QString fromQuotedPrintable(const QString& value, const QString& charset) {
              : QString::fromLatin1(bytes);
 }
 
-bool parseLine(const QString& text, int line, ContentLine& out) {
+bool parseLine(QStringView text, int line, ContentLine& out) {
   // The name and parameters end at the first colon outside double quotes.
   qsizetype colon = -1;
   bool quoted = false;
@@ -186,19 +210,23 @@ bool parseLine(const QString& text, int line, ContentLine& out) {
   }
   if (colon <= 0) return false;
   out.line = line;
-  out.value = text.mid(colon + 1);
-  const QStringList head = text.left(colon).split(';');
-  out.name = head.first().section('.', -1).trimmed().toUpper();
-  for (qsizetype i = 1; i < head.size(); ++i) {
-    const qsizetype equals = head[i].indexOf('=');
+  out.value = text.mid(colon + 1).toString();
+  // Views into the line: most lines have no parameters and cost one name and one value.
+  const QStringView head = text.left(colon);
+  const qsizetype semicolon = head.indexOf(u';');
+  const QStringView name = semicolon < 0 ? head : head.left(semicolon);
+  out.name = name.mid(name.lastIndexOf(u'.') + 1).trimmed().toString().toUpper();
+  if (semicolon < 0) return !out.name.isEmpty();
+  for (const QStringView param : head.mid(semicolon + 1).split(u';')) {
+    const qsizetype equals = param.indexOf(u'=');
     if (equals < 0) {
-      out.bareParams << head[i].trimmed().toUpper();
+      out.bareParams << param.trimmed().toString().toUpper();
       continue;
     }
-    QString value = head[i].mid(equals + 1);
+    QString value = param.mid(equals + 1).toString();
     value.remove('"');
-    const QString name = head[i].left(equals).trimmed().toUpper();
-    for (const QString& part : value.split(',')) out.params.append({name, part});
+    const QString paramName = param.left(equals).trimmed().toString().toUpper();
+    for (const QString& part : value.split(',')) out.params.append({paramName, part});
   }
   if (out.param("ENCODING").compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
     out.value = fromQuotedPrintable(out.value, out.param("CHARSET"));
@@ -226,9 +254,9 @@ bool entryOf(const QList<ContentLine>& card, int beginLine, ImportEntry& entry,
   bool organisation = false;
   for (const ContentLine& line : card) {
     const QString& name = line.name;
-    if (name == "FN") {
+    if (name == QLatin1String("FN")) {
       setOnce(fullName, unescaped(line.value));
-    } else if (name == "N") {
+    } else if (name == QLatin1String("N")) {
       const QStringList parts = components(line.value);
       // Prefix, given, additional, family, suffix: the order a name is said in.
       QStringList said;
@@ -237,32 +265,35 @@ bool entryOf(const QList<ContentLine>& card, int beginLine, ImportEntry& entry,
         if (!part.isEmpty()) said << part;
       }
       setOnce(structuredName, said.join(' '));
-    } else if (name == "ORG") {
+    } else if (name == QLatin1String("ORG")) {
       setOnce(entry.company, components(line.value).value(0));
-    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
+    } else if (name == QLatin1String("KIND") ||
+               name == QLatin1String("X-ADDRESSBOOKSERVER-KIND")) {
       organisation = organisation || line.value.trimmed().compare("org", Qt::CaseInsensitive) == 0;
-    } else if (name == "X-ABSHOWAS") {
+    } else if (name == QLatin1String("X-ABSHOWAS")) {
       organisation = organisation || line.value.trimmed().compare("COMPANY", Qt::CaseInsensitive) == 0;
-    } else if (name == "ADR") {
+    } else if (name == QLatin1String("ADR")) {
       const QStringList parts = components(line.value);
       for (int i = 0; i < 7; ++i) {
         if (kAdrFields[i] >= 0) setOnce(entry.companyFields[kAdrFields[i]], parts.value(i));
       }
-    } else if (name == "URL") {
+    } else if (name == QLatin1String("URL")) {
       setOnce(entry.companyFields[kWebsite], unescaped(line.value));
     } else if (name == QLatin1String(kTaxProperty)) {
       setOnce(entry.companyFields[kTaxNumber], unescaped(line.value));
     } else if (name == QLatin1String(kDistanceProperty)) {
       setOnce(entry.companyFields[kDistance], unescaped(line.value));
-    } else if (name == "TEL") {
+    } else if (name == QLatin1String("TEL")) {
       const QStringList types = typesOf(line);
       QString number = unescaped(line.value);
       if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) number = number.mid(4);
-      const int field = types.contains("CELL") ? kMobile : types.contains("FAX") ? kFax : kPhone;
+      const int field = types.contains(QLatin1String("CELL"))  ? kMobile
+                        : types.contains(QLatin1String("FAX")) ? kFax
+                                                               : kPhone;
       setOnce(entry.contactFields[field], number);
-    } else if (name == "EMAIL") {
+    } else if (name == QLatin1String("EMAIL")) {
       setOnce(entry.contactFields[kEmail], unescaped(line.value));
-    } else if (name == "NOTE") {
+    } else if (name == QLatin1String("NOTE")) {
       setOnce(entry.contactFields[kNotes], unescaped(line.value));
     }
   }
@@ -287,12 +318,14 @@ QByteArray writeVCards(const QList<CompanyRecord>& companies, bool version4) {
   return out;
 }
 
-bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
-                QString& error) {
+bool readVCards(QByteArrayView text, bool utf8, QList<ImportEntry>& entries,
+                QStringList& warnings, QString& error) {
   QList<ContentLine> card;
   int begin = 0;
   // Handles one logical line; false, with ERROR, when the file is broken there.
-  const auto handle = [&](int line, const QString& content) {
+  const auto handle = [&](int line, QByteArrayView bytes) {
+    // Decoded line by line: the whole file is never held as text.
+    const QString content = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
     if (content.trimmed().isEmpty()) return true;
     ContentLine parsed;
     if (!parseLine(content, line, parsed)) {
@@ -326,24 +359,37 @@ bool readVCards(const QString& text, QList<ImportEntry>& entries, QStringList& w
   };
   // Logical lines, one at a time: a physical line that begins with a blank or a tab continues
   // the one before; a quoted-printable value ending in '=' continues on the next line.
-  QString pending;
+  // A line that is not continued stays a view into the file; only a continued one is joined.
+  QByteArrayView pending;
+  QByteArray joined;
+  const auto join = [&](QByteArrayView more) {
+    if (pending.data() != joined.constData()) joined = pending.toByteArray();
+    joined += more;
+    pending = joined;
+  };
   int pendingLine = 0;
   int number = 0;
-  for (QStringView physical : QStringView(text).split('\n')) {
+  // Physical lines one by one, without a list of them all.
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype stop = text.indexOf('\n', start);
+    if (stop < 0) stop = text.size();
+    QByteArrayView physical = text.sliced(start, stop - start);
+    start = stop + 1;
     ++number;
     if (physical.endsWith('\r')) physical.chop(1);
     if (pendingLine != 0 && (physical.startsWith(' ') || physical.startsWith('\t'))) {
-      pending += physical.mid(1);
+      join(physical.sliced(1));
       continue;
     }
     if (pendingLine != 0 && pending.endsWith('=') &&
-        pending.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
-      pending.chop(1);
-      pending += physical;
+        QLatin1String(pending).contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
+      join({});
+      joined.chop(1);
+      join(physical);
       continue;
     }
     if (pendingLine != 0 && !handle(pendingLine, pending)) return false;
-    pending = physical.toString();
+    pending = physical;
     pendingLine = number;
   }
   if (pendingLine != 0 && !handle(pendingLine, pending)) return false;

@@ -40,10 +40,15 @@ int Query::next() {
 }
 
 QString Query::text(int column) const {
+  const QByteArrayView bytes = utf8(column);
+  return bytes.data() ? QString::fromUtf8(bytes) : QString();
+}
+
+QByteArrayView Query::utf8(int column) const {
   const auto* bytes =
       reinterpret_cast<const char*>(sqlite3_column_text(d->statement.handle(), column));
-  return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(d->statement.handle(), column))
-               : QString();
+  return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(d->statement.handle(), column))
+               : QByteArrayView();
 }
 
 qlonglong Query::integer(int column) const {

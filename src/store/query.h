@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -26,6 +27,8 @@ class Query {
   int next();
   // The column of the current row as text; Null reads as empty text.
   QString text(int column) const;
+  // The column's UTF-8 bytes, valid until the next step; empty for Null.
+  QByteArrayView utf8(int column) const;
   qlonglong integer(int column) const;
 
  private:

@@ -125,6 +125,13 @@ void TestExchange::importFromOthers_data() {
       << QByteArray("BEGIN:VCARD\nVERSION:2.1\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Jos=C3=A9\n"
                     "ORG:Caf=\nTEL;CELL:9\nEND:VCARD\n")
       << Rows{row("Caf=", {}, "José", {"", "", "9"})} << "add contact Caf= / José";
+  QTest::newRow("vCard 2.1 quoted-printable soft line breaks, then a folded line")
+      << QByteArray("BEGIN:VCARD\nVERSION:2.1\nFN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Jos=\n"
+                    "=C3=A9 Sil=\nva\nORG:Ac\n me\nEND:VCARD\n")
+      << Rows{row("Acme", {}, "José Silva", {})} << "add contact Acme / José Silva";
+  QTest::newRow("vCard in Latin-1 after blank lines")
+      << QByteArray("\r\n \nBEGIN:VCARD\nVERSION:3.0\nFN:Jos\xE9\nORG:Caf\xE9\n  Bar\nEND:VCARD\n")
+      << Rows{row("Café Bar", {}, "José", {})} << "add contact Café Bar / José";
   QTest::newRow("CSV of another address book, Latin-1, semicolons")
       << QByteArray("First Name;Last Name;Company;Business Phone;E-mail Address;City\r\n"
                     "Jos\xE9;M\xFCller;\"Caf\xE9; Bar\";123;jm@x.pt;Lisboa\r\n;;;;;\r\n")
