@@ -1,9 +1,9 @@
 // Export and import of a generated customer book (N companies with three contacts each)
 // through wiku-db's library, beside the raw engine reading or inserting the same rows.
 #include <QCoreApplication>
-#include <ctime>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <ctime>
 
 #include "generate.h"
 #include "maintenance/book_import.h"
@@ -55,7 +55,8 @@ bool importBook(const QByteArray& file, const QString& path) {
   maintenance::BookRows rows;
   const store::Book book("clientes");
   if (!maintenance::parseExchange(file, entries, warnings, error) ||
-      open(path, db) != store::errNone || maintenance::readBookRows(db, book, rows) != store::errNone)
+      open(path, db) != store::errNone ||
+      maintenance::readBookRows(db, book, rows) != store::errNone)
     return false;
   return maintenance::applyImport(db, book, maintenance::planImport(rows, entries)) ==
          store::errNone;
@@ -103,9 +104,8 @@ int main(int argc, char** argv) {
   }
 
   int run = 0;
-  for (const auto& [name, format] :
-       {std::pair{"vCard 4.0", maintenance::ExchangeFormat::VCard4},
-        std::pair{"CSV", maintenance::ExchangeFormat::Csv}}) {
+  for (const auto& [name, format] : {std::pair{"vCard 4.0", maintenance::ExchangeFormat::VCard4},
+                                     std::pair{"CSV", maintenance::ExchangeFormat::Csv}}) {
     timer.restart();
     const QByteArray file = exportBook(book, format);
     line(QStringLiteral("export %1 (%2 MB)").arg(name).arg(file.size() >> 20), timer.elapsed(),

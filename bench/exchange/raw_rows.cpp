@@ -33,9 +33,9 @@ qint64 rawReadBook(const QString& path) {
     sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
     while (statement && sqlite3_step(statement) == SQLITE_ROW) {
       for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-        const QString value = QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-            sqlite3_column_bytes(statement, column));
+        const QString value =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                              sqlite3_column_bytes(statement, column));
         Q_UNUSED(value);
       }
       ++rows;
@@ -50,8 +50,8 @@ qint64 rawInsertBook(const QString& from, const QString& to) {
   sqlite3* source = open(from);
   sqlite3* target = open(to);
   qint64 rows = 0;
-  bool ok = source && target &&
-            sqlite3_exec(target, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  bool ok =
+      source && target && sqlite3_exec(target, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
   for (const char* table : kTables) {
     if (!ok) break;
     sqlite3_stmt* read = nullptr;
@@ -60,16 +60,17 @@ qint64 rawInsertBook(const QString& from, const QString& to) {
     const int columns = sqlite3_column_count(read);
     QList<QByteArray> marks(columns, "?");
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(target,
-                       (QByteArray("INSERT INTO ") + table + " VALUES (" + marks.join(", ") + ")")
-                           .constData(),
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        target,
+        (QByteArray("INSERT INTO ") + table + " VALUES (" + marks.join(", ") + ")").constData(), -1,
+        &insert, nullptr);
     while (ok && sqlite3_step(read) == SQLITE_ROW) {
       for (int column = 0; column < columns; ++column) {
         // Through text, as the rows come from a file.
-        const QByteArray value = QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(read, column)),
-            sqlite3_column_bytes(read, column)).toUtf8();
+        const QByteArray value =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, column)),
+                              sqlite3_column_bytes(read, column))
+                .toUtf8();
         sqlite3_bind_text(insert, column + 1, value.constData(), int(value.size()),
                           SQLITE_TRANSIENT);
       }

@@ -26,9 +26,9 @@ QString nameOf(const QFileInfo& database, const QDateTime& when, int counter) {
 QRegularExpression namePattern(const QFileInfo& database) {
   QString suffix;
   if (!database.suffix().isEmpty()) suffix = "\\." + QRegularExpression::escape(database.suffix());
-  return QRegularExpression(
-      '^' + QRegularExpression::escape(database.completeBaseName()) +
-      "-(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?" + suffix + '$');
+  return QRegularExpression('^' + QRegularExpression::escape(database.completeBaseName()) +
+                            "-(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?" + suffix +
+                            '$');
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ QStringList merge(ImportPlan::Record& record, const QStringList& given, const QS
   return changed;
 }
 
-QVariant valueOf(const QString& field) { return field.isEmpty() ? QVariant() : QVariant(field); }
+QVariant valueOf(const QString& field) {
+  return field.isEmpty() ? QVariant() : QVariant(field);
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
     const QString key = nameKey(name);
     if (const auto it = companyAt.constFind(key); it != companyAt.cend()) return *it;
     companyAt.insert(key, plan.companies.size());
-    plan.companies.append({name, {}, QStringList(companyFieldLabels().size()), listed.contains(key)});
+    plan.companies.append(
+        {name, {}, QStringList(companyFieldLabels().size()), listed.contains(key)});
     return plan.companies.size() - 1;
   };
   for (const BookRow& row : rows.refs) companyIndex(row.ref);
@@ -61,8 +64,8 @@ ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
     const QString key = contactKey(ref, com);
     if (const auto it = contactAt.constFind(key); it != contactAt.cend()) return *it;
     contactAt.insert(key, plan.contacts.size());
-    plan.contacts.append({ref, com, QStringList(contactFieldLabels().size()),
-                          listedContacts.contains(key)});
+    plan.contacts.append(
+        {ref, com, QStringList(contactFieldLabels().size()), listedContacts.contains(key)});
     return plan.contacts.size() - 1;
   };
   for (const BookRow& row : rows.refCom) contactIndex(row.ref, row.com);
@@ -87,7 +90,8 @@ ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
       merge(company, entry.companyFields, companyFieldLabels());
       plan.report << "add company " + company.ref;
       ++plan.added;
-    } else if (const QStringList changed = merge(company, entry.companyFields, companyFieldLabels());
+    } else if (const QStringList changed =
+                   merge(company, entry.companyFields, companyFieldLabels());
                !changed.isEmpty()) {
       touched = true;
       plan.report << QStringLiteral("change company %1: %2").arg(company.ref, changed.join(", "));
@@ -107,7 +111,8 @@ ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
         merge(contact, entry.contactFields, contactFieldLabels());
         plan.report << "add contact " + who;
         ++plan.added;
-      } else if (const QStringList changed = merge(contact, entry.contactFields, contactFieldLabels());
+      } else if (const QStringList changed =
+                     merge(contact, entry.contactFields, contactFieldLabels());
                  !changed.isEmpty()) {
         touched = true;
         plan.report << QStringLiteral("change contact %1: %2").arg(who, changed.join(", "));
@@ -128,22 +133,25 @@ int applyImport(store::Database& database, const store::Book& book, const Import
   const QStringList& refFields = store::referenceColumns();
   const QStringList& comFields = store::contactColumns();
   return database.inTransaction([&] {
-    store::Query addRef(database, QStringLiteral("INSERT INTO %1 (ref) VALUES (?)")
-                                      .arg(book.table(store::kRef)));
-    store::Query addRefData(database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(book.table(store::kRefData),
-                                               columns({"ref"}, refFields),
-                                               marks(refFields.size() + 1)));
-    store::Query setRefData(database, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                          .arg(book.table(store::kRefData), assignments(refFields)));
-    store::Query addCom(database, QStringLiteral("INSERT INTO %1 (ref, com) VALUES (?, ?)")
-                                      .arg(book.table(store::kRefCom)));
-    store::Query addComData(database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(book.table(store::kRefComData),
-                                               columns({"ref", "com"}, comFields),
-                                               marks(comFields.size() + 2)));
-    store::Query setComData(database, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                          .arg(book.table(store::kRefComData), assignments(comFields)));
+    store::Query addRef(
+        database, QStringLiteral("INSERT INTO %1 (ref) VALUES (?)").arg(book.table(store::kRef)));
+    store::Query addRefData(database,
+                            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(book.table(store::kRefData), columns({"ref"}, refFields),
+                                     marks(refFields.size() + 1)));
+    store::Query setRefData(database,
+                            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                .arg(book.table(store::kRefData), assignments(refFields)));
+    store::Query addCom(
+        database,
+        QStringLiteral("INSERT INTO %1 (ref, com) VALUES (?, ?)").arg(book.table(store::kRefCom)));
+    store::Query addComData(
+        database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(book.table(store::kRefComData), columns({"ref", "com"}, comFields),
+                           marks(comFields.size() + 2)));
+    store::Query setComData(database,
+                            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                .arg(book.table(store::kRefComData), assignments(comFields)));
     // Table by table: the engine's page cache then holds one table and its index at a time.
     int error = store::errNone;
     const auto keysOf = [](const ImportPlan::Record& record, bool isContact) {

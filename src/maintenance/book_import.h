@@ -20,12 +20,12 @@ struct ImportPlan {
 
   // The rows to write, each record once in its final state.
   struct Record {
-    QString ref, com;    // the names (com empty for a company)
+    QString ref, com;  // the names (com empty for a company)
     QStringList fields;
-    bool listed = false;        // its list row (Ref or RefCom) exists or will
-    bool addListRow = false;    // the import writes its list row
-    qlonglong dataRow = 0;      // its data row, 0 when there is none yet
-    bool dirty = false;         // the import writes its data row
+    bool listed = false;      // its list row (Ref or RefCom) exists or will
+    bool addListRow = false;  // the import writes its list row
+    qlonglong dataRow = 0;    // its data row, 0 when there is none yet
+    bool dirty = false;       // the import writes its data row
   };
   QList<Record> companies, contacts;
 };

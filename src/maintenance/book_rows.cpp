@@ -67,8 +67,7 @@ bool writeAsciiKey(char16_t* key, const QString& name) {
 QString nameKey(const QString& name) {
   // Most names are ASCII: the same upper case as the store's, without its Unicode tables.
   QString key(name.size(), Qt::Uninitialized);
-  return writeAsciiKey(reinterpret_cast<char16_t*>(key.data()), name) ? key
-                                                                      : store::upperKey(name);
+  return writeAsciiKey(reinterpret_cast<char16_t*>(key.data()), name) ? key : store::upperKey(name);
 }
 
 QString contactKey(const QString& ref, const QString& com) {

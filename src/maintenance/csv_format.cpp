@@ -42,11 +42,12 @@ const QHash<QString, int>& headerNames() {
     const auto add = [&](int field, std::initializer_list<const char*> words) {
       for (const char* word : words) map.insert(QString::fromUtf8(word), field);
     };
-    for (int i = 0; i < companyFieldLabels().size(); ++i) map.insert(companyFieldLabels()[i].toLower(), i);
+    for (int i = 0; i < companyFieldLabels().size(); ++i)
+      map.insert(companyFieldLabels()[i].toLower(), i);
     for (int i = 0; i < contactFieldLabels().size(); ++i)
       map.insert(contactFieldLabels()[i].toLower(), kContactBase + i);
-    add(kCompanyColumn, {"company", "organization", "organisation", "org", "company name",
-                         "empresa"});
+    add(kCompanyColumn,
+        {"company", "organization", "organisation", "org", "company name", "empresa"});
     add(kContactColumn, {"contact", "name", "full name", "display name", "contacto"});
     add(kFirstName, {"first name", "given name"});
     add(kLastName, {"last name", "family name", "surname"});
@@ -73,11 +74,16 @@ QChar delimiterOf(QStringView text) {
   int comma = 0, semicolon = 0, tab = 0;
   bool quoted = false;
   for (const QChar c : text) {
-    if (c == '"') quoted = !quoted;
-    else if (c == '\n' && !quoted) break;
-    else if (!quoted && c == ',') ++comma;
-    else if (!quoted && c == ';') ++semicolon;
-    else if (!quoted && c == '\t') ++tab;
+    if (c == '"')
+      quoted = !quoted;
+    else if (c == '\n' && !quoted)
+      break;
+    else if (!quoted && c == ',')
+      ++comma;
+    else if (!quoted && c == ';')
+      ++semicolon;
+    else if (!quoted && c == '\t')
+      ++tab;
   }
   if (semicolon > comma && semicolon >= tab) return ';';
   if (tab > comma) return '\t';
@@ -145,8 +151,10 @@ bool records(const QString& text, QChar delimiter, QList<QPair<int, QStringList>
 
 QByteArray writeCsv(const QList<CompanyRecord>& companies) {
   QString out;
-  appendCells(out, QStringList{"Company"} + companyFieldLabels() + QStringList{"Contact"} +
-                       contactFieldLabels(), true);
+  appendCells(
+      out,
+      QStringList{"Company"} + companyFieldLabels() + QStringList{"Contact"} + contactFieldLabels(),
+      true);
   out += QLatin1String("\r\n");
   const QStringList noContact(contactFieldLabels().size() + 1);
   // Each row written straight into the text: no list of cells per row.
@@ -190,8 +198,9 @@ bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warn
             field == kLastName;
   }
   if (!named) {
-    error = "line 1: this is not a vCard, nor a CSV file whose header names a company or "
-            "contact column";
+    error =
+        "line 1: this is not a vCard, nor a CSV file whose header names a company or "
+        "contact column";
     return false;
   }
   rows.clear();
@@ -213,12 +222,18 @@ bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warn
     for (qsizetype c = 0; c < cells.size(); ++c) {
       const int field = columns[c];
       QString* target = nullptr;
-      if (field == kCompanyColumn) target = &entry.company;
-      else if (field == kContactColumn) target = &entry.contact;
-      else if (field == kFirstName) target = &first;
-      else if (field == kLastName) target = &last;
-      else if (field >= kContactBase) target = &entry.contactFields[field - kContactBase];
-      else if (field >= 0) target = &entry.companyFields[field];
+      if (field == kCompanyColumn)
+        target = &entry.company;
+      else if (field == kContactColumn)
+        target = &entry.contact;
+      else if (field == kFirstName)
+        target = &first;
+      else if (field == kLastName)
+        target = &last;
+      else if (field >= kContactBase)
+        target = &entry.contactFields[field - kContactBase];
+      else if (field >= 0)
+        target = &entry.companyFields[field];
       if (target && target->isEmpty()) *target = cells[c];
     }
     if (entry.contact.isEmpty()) entry.contact = QStringList{first, last}.join(' ').trimmed();

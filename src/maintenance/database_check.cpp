@@ -71,8 +71,8 @@ DatabaseCheck checkDatabase(const QString& path, const QString& password) {
     const QString& table = it.key();
     if (!present.contains(table.toUpper())) {
       if (isNotesTable(table))
-        check.notes << QStringLiteral("table %1 is missing; wiKu creates it at its next start")
-                           .arg(table);
+        check.notes
+            << QStringLiteral("table %1 is missing; wiKu creates it at its next start").arg(table);
       else
         check.schema << QStringLiteral("table %1 is missing").arg(table);
       continue;

@@ -12,8 +12,8 @@
 namespace maintenance {
 
 struct DuplicateGroup {
-  QString reason;         // "tax number PT 500", "name", "e-mail address a@b.pt"
-  QStringList members;    // company names, or "company / contact"
+  QString reason;       // "tax number PT 500", "name", "e-mail address a@b.pt"
+  QStringList members;  // company names, or "company / contact"
 };
 
 // The name with case, accents, punctuation and spaces set aside: "São-Filhos, Lda" and

@@ -20,16 +20,16 @@ bool beginsWithCard(QByteArrayView bytes, bool utf8) {
   qsizetype first = 0;
   while (first < bytes.size() && QChar::isSpace(uchar(bytes[first])) && uchar(bytes[first]) < 0x80)
     ++first;
-  const QString head = decodeText(bytes.sliced(first, std::min<qsizetype>(bytes.size() - first, 4096)), utf8);
+  const QString head =
+      decodeText(bytes.sliced(first, std::min<qsizetype>(bytes.size() - first, 4096)), utf8);
   return QStringView(head).trimmed().startsWith(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive);
 }
 
 }  // namespace
 
 const QStringList& companyFieldLabels() {
-  static const QStringList labels = {"Street",  "Locality", "Postal code",
-                                     "Post office", "PO box", "Country",
-                                     "Website", "Tax number", "Distance"};
+  static const QStringList labels = {"Street",  "Locality", "Postal code", "Post office", "PO box",
+                                     "Country", "Website",  "Tax number",  "Distance"};
   return labels;
 }
 
@@ -45,7 +45,8 @@ QByteArray exportBook(const QList<CompanyRecord>& companies, ExchangeFormat form
   bool nameless = false;
   for (const CompanyRecord& company : companies) {
     nameless = nameless || company.name.isEmpty();
-    for (const ContactRecord& contact : company.contacts) nameless = nameless || contact.name.isEmpty();
+    for (const ContactRecord& contact : company.contacts)
+      nameless = nameless || contact.name.isEmpty();
   }
   for (const CompanyRecord& company : nameless ? companies : QList<CompanyRecord>()) {
     if (company.name.isEmpty()) {
@@ -64,9 +65,12 @@ QByteArray exportBook(const QList<CompanyRecord>& companies, ExchangeFormat form
   }
   const QList<CompanyRecord>& written = nameless ? named : companies;
   switch (format) {
-    case ExchangeFormat::VCard4: return writeVCards(written, true);
-    case ExchangeFormat::VCard3: return writeVCards(written, false);
-    case ExchangeFormat::Csv: return writeCsv(written);
+    case ExchangeFormat::VCard4:
+      return writeVCards(written, true);
+    case ExchangeFormat::VCard3:
+      return writeVCards(written, false);
+    case ExchangeFormat::Csv:
+      return writeCsv(written);
   }
   return {};
 }

@@ -15,8 +15,8 @@ namespace maintenance {
 enum class ExchangeFormat { VCard4, VCard3, Csv };
 
 // The fields in words, in the book's column order: CSV headers and import reports.
-const QStringList& companyFieldLabels();   // "Street", "Locality" ... "Distance"
-const QStringList& contactFieldLabels();   // "Telephone" ... "Notes"
+const QStringList& companyFieldLabels();  // "Street", "Locality" ... "Distance"
+const QStringList& contactFieldLabels();  // "Telephone" ... "Notes"
 
 // One card or row read from a file. Empty fields were not given.
 struct ImportEntry {
@@ -41,8 +41,8 @@ bool parseExchange(const QByteArray& file, QList<ImportEntry>& entries, QStringL
 // The two formats, each for exchange.cpp.
 QByteArray writeVCards(const QList<CompanyRecord>& companies, bool version4);
 // vCards are read from the file's bytes (UTF8: as UTF-8, else as Latin-1), CSV from its text.
-bool readVCards(QByteArrayView file, bool utf8, QList<ImportEntry>& entries,
-                QStringList& warnings, QString& error);
+bool readVCards(QByteArrayView file, bool utf8, QList<ImportEntry>& entries, QStringList& warnings,
+                QString& error);
 QByteArray writeCsv(const QList<CompanyRecord>& companies);
 bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
              QString& error);

@@ -112,8 +112,7 @@ int undeleteCompany(store::Database& database, const store::Book& book, const Le
 int undeleteContact(store::Database& database, const store::Book& book, const Leftovers& found,
                     const QString& company, const QString& contact, QString& restoredName) {
   for (const DeletedContact& deleted : found.contacts) {
-    if (contactKey(deleted.company, deleted.contact.name) != contactKey(company, contact))
-      continue;
+    if (contactKey(deleted.company, deleted.contact.name) != contactKey(company, contact)) continue;
     restoredName = deleted.contact.name;
     return insertRow(database, book.table(store::kRefCom), {"ref", "com"},
                      {deleted.company, deleted.contact.name});

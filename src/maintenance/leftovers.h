@@ -15,8 +15,8 @@ struct DeletedContact {
 };
 
 struct Leftovers {
-  QList<CompanyRecord> companies;   // names with rows but no Ref row, with their listed contacts
-  QList<DeletedContact> contacts;   // contact data of listed companies without a RefCom row
+  QList<CompanyRecord> companies;  // names with rows but no Ref row, with their listed contacts
+  QList<DeletedContact> contacts;  // contact data of listed companies without a RefCom row
   // The rows that belong to them, by table, for purging.
   QList<qlonglong> refData, refCom, refComData, refMemo;
 };

@@ -4,14 +4,18 @@
 
 namespace maintenance {
 
-QString lockFilePath(const QString& database) { return database + QStringLiteral(".lock"); }
+QString lockFilePath(const QString& database) {
+  return database + QStringLiteral(".lock");
+}
 
 ProgramLock::ProgramLock(const QString& database) : m_file(lockFilePath(database)) {
   // Only a lock whose process has ended is stale: wiKu holds its lock for hours.
   m_file.setStaleLockTime(0);
 }
 
-bool ProgramLock::tryAcquire() { return m_file.isLocked() || m_file.tryLock(0); }
+bool ProgramLock::tryAcquire() {
+  return m_file.isLocked() || m_file.tryLock(0);
+}
 
 QString ProgramLock::holder() const {
   qint64 pid = 0;

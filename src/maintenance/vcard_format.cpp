@@ -99,7 +99,8 @@ void writeCard(QByteArray& out, const CompanyRecord& company, const ContactRecor
   }
   card.property("ORG", company.name);
   bool anyAdr = false;
-  for (const int field : kAdrFields) anyAdr = anyAdr || (field >= 0 && !company.fields.value(field).isEmpty());
+  for (const int field : kAdrFields)
+    anyAdr = anyAdr || (field >= 0 && !company.fields.value(field).isEmpty());
   if (anyAdr) {
     card.begin(version4 ? "ADR;TYPE=work" : "ADR;TYPE=WORK");
     for (int i = 0; i < 7; ++i) {
@@ -113,7 +114,8 @@ void writeCard(QByteArray& out, const CompanyRecord& company, const ContactRecor
   card.property(kDistanceProperty, company.fields.value(kDistance));
   if (contact) {
     const QStringList& f = contact->fields;
-    card.property(version4 ? "TEL;VALUE=text;TYPE=work,voice" : "TEL;TYPE=WORK,VOICE", f.value(kPhone));
+    card.property(version4 ? "TEL;VALUE=text;TYPE=work,voice" : "TEL;TYPE=WORK,VOICE",
+                  f.value(kPhone));
     card.property(version4 ? "TEL;VALUE=text;TYPE=work,fax" : "TEL;TYPE=WORK,FAX", f.value(kFax));
     card.property(version4 ? "TEL;VALUE=text;TYPE=cell" : "TEL;TYPE=CELL", f.value(kMobile));
     card.property(version4 ? "EMAIL;TYPE=work" : "EMAIL;TYPE=INTERNET,WORK", f.value(kEmail));
@@ -126,9 +128,9 @@ void writeCard(QByteArray& out, const CompanyRecord& company, const ContactRecor
 
 struct ContentLine {
   int line = 0;
-  QString name;                       // upper case, without a group
+  QString name;                           // upper case, without a group
   QList<QPair<QString, QString>> params;  // upper-case names; each value as written
-  QStringList bareParams;             // vCard 2.1 parameters without a name (TEL;CELL:)
+  QStringList bareParams;                 // vCard 2.1 parameters without a name (TEL;CELL:)
   QString value;
 
   // The first value of the parameter NAME.
@@ -202,7 +204,8 @@ bool parseLine(QStringView text, int line, ContentLine& out) {
   qsizetype colon = -1;
   bool quoted = false;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == '"')
+      quoted = !quoted;
     else if (text[i] == ':' && !quoted) {
       colon = i;
       break;
@@ -267,11 +270,11 @@ bool entryOf(const QList<ContentLine>& card, int beginLine, ImportEntry& entry,
       setOnce(structuredName, said.join(' '));
     } else if (name == QLatin1String("ORG")) {
       setOnce(entry.company, components(line.value).value(0));
-    } else if (name == QLatin1String("KIND") ||
-               name == QLatin1String("X-ADDRESSBOOKSERVER-KIND")) {
+    } else if (name == QLatin1String("KIND") || name == QLatin1String("X-ADDRESSBOOKSERVER-KIND")) {
       organisation = organisation || line.value.trimmed().compare("org", Qt::CaseInsensitive) == 0;
     } else if (name == QLatin1String("X-ABSHOWAS")) {
-      organisation = organisation || line.value.trimmed().compare("COMPANY", Qt::CaseInsensitive) == 0;
+      organisation =
+          organisation || line.value.trimmed().compare("COMPANY", Qt::CaseInsensitive) == 0;
     } else if (name == QLatin1String("ADR")) {
       const QStringList parts = components(line.value);
       for (int i = 0; i < 7; ++i) {
@@ -318,8 +321,8 @@ QByteArray writeVCards(const QList<CompanyRecord>& companies, bool version4) {
   return out;
 }
 
-bool readVCards(QByteArrayView text, bool utf8, QList<ImportEntry>& entries,
-                QStringList& warnings, QString& error) {
+bool readVCards(QByteArrayView text, bool utf8, QList<ImportEntry>& entries, QStringList& warnings,
+                QString& error) {
   QList<ContentLine> card;
   int begin = 0;
   // Handles one logical line; false, with ERROR, when the file is broken there.
@@ -394,8 +397,9 @@ bool readVCards(QByteArrayView text, bool utf8, QList<ImportEntry>& entries,
   }
   if (pendingLine != 0 && !handle(pendingLine, pending)) return false;
   if (begin != 0) {
-    error = QStringLiteral("line %1: the card that begins here has no end (the file is cut "
-                           "short?)")
+    error = QStringLiteral(
+                "line %1: the card that begins here has no end (the file is cut "
+                "short?)")
                 .arg(begin);
     return false;
   }

@@ -25,8 +25,8 @@ namespace {
 QStringList references(const QString& path, const QString& password) {
   sqlite3* db = nullptr;
   QStringList names{"unreadable"};
-  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
-                      nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
     const QByteArray key = password.toUtf8();
     if (!password.isEmpty()) sqlite3_key(db, key.constData(), int(key.size()));
     sqlite3_stmt* statement = nullptr;
@@ -34,7 +34,8 @@ QStringList references(const QString& path, const QString& password) {
                            nullptr) == SQLITE_OK) {
       names.clear();
       while (sqlite3_step(statement) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        names << QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     }
     sqlite3_finalize(statement);
   }
@@ -42,7 +43,9 @@ QStringList references(const QString& path, const QString& password) {
   return names;
 }
 
-bool isPlain(const QString& path) { return fileContents(path).startsWith("SQLite format 3"); }
+bool isPlain(const QString& path) {
+  return fileContents(path).startsWith("SQLite format 3");
+}
 
 // Another program in the middle of a change: holds the file's write lock.
 class LockHolder {
@@ -106,12 +109,12 @@ void TestDbTool::usage_data() {
   QTest::newRow("overall help") << QStringList{"--help"} << 0 << "password ";
   QTest::newRow("command help") << QStringList{"backup", "--help"} << 0
                                 << "usage: wiku-db backup [options] [FILE]";
-  QTest::newRow("password option") << QStringList{"check", "--password=hunter2"} << 2
-                                   << "never taken from the command line";
+  QTest::newRow("password option")
+      << QStringList{"check", "--password=hunter2"} << 2 << "never taken from the command line";
   QTest::newRow("password option, separate value")
       << QStringList{"password", "--new-password", "hunter2"} << 2 << "never taken";
-  QTest::newRow("short password option") << QStringList{"check", "-p", "hunter2"} << 2
-                                         << "never taken";
+  QTest::newRow("short password option")
+      << QStringList{"check", "-p", "hunter2"} << 2 << "never taken";
   QTest::newRow("unknown option") << QStringList{"check", "--fast"} << 2 << "Unknown option";
   QTest::newRow("wrong book") << QStringList{"check", "--book", "friends"} << 2
                               << "customers or suppliers";
@@ -137,10 +140,9 @@ void TestDbTool::check_data() {
   QTest::newRow("sound") << "" << 0 << "The database is sound.";
   QTest::newRow("missing table") << "DROP TABLE fornecedoresRefCom" << 1
                                  << "table fornecedoresRefCom is missing";
-  QTest::newRow("missing column")
-      << "ALTER TABLE clientesRefData RENAME TO old; "
-         "CREATE TABLE clientesRefData (ref TEXT, ref1 TEXT, ref2 TEXT)"
-      << 1 << "table clientesRefData has no column ref3";
+  QTest::newRow("missing column") << "ALTER TABLE clientesRefData RENAME TO old; "
+                                     "CREATE TABLE clientesRefData (ref TEXT, ref1 TEXT, ref2 TEXT)"
+                                  << 1 << "table clientesRefData has no column ref3";
   QTest::newRow("damaged pages") << "overwrite" << 1 << "damaged";
   QTest::newRow("not a database") << "text" << 1 << "cannot open";
 }
@@ -151,8 +153,9 @@ void TestDbTool::check() {
   QFETCH(QString, says);
   ProgramFolder folder;
   // Enough rows for the tables to fill pages of their own.
-  folder.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-              "INSERT INTO clientesRefData (ref, ref1) SELECT 'Company ' || i, 'Street' FROM n");
+  folder.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+      "INSERT INTO clientesRefData (ref, ref1) SELECT 'Company ' || i, 'Street' FROM n");
   if (damage == "overwrite" || damage == "text") {
     QFile file(folder.database());
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -280,9 +283,9 @@ void TestDbTool::startupBackupAndLock() {
   fakeBackups(database, {QDateTime::currentDateTime().addDays(-2)});
   maintenance::atProgramStart(database, {});
   QCOMPARE(maintenance::listBackups(database).size(), 2);
-  QCOMPARE(maintenance::checkDatabase(maintenance::listBackups(database).first().path, {})
-               .firstFault(),
-           QString());
+  QCOMPARE(
+      maintenance::checkDatabase(maintenance::listBackups(database).first().path, {}).firstFault(),
+      QString());
 
   // The lock file is held: the tool refuses to replace the file while wiKu runs.
   QVERIFY(QFile::exists(maintenance::lockFilePath(database)));
@@ -323,11 +326,16 @@ void TestDbTool::restore() {
 void TestDbTool::restoreRefusals_data() {
   QTest::addColumn<QString>("obstacle");
   QTest::addColumn<QString>("says");
-  QTest::newRow("wiKu running") << "program lock" << "wiKu is using";
-  QTest::newRow("another program writing") << "sqlite lock" << "another program holds a lock";
-  QTest::newRow("damaged backup") << "damaged" << "cannot be used";
-  QTest::newRow("backup of another password") << "password" << "cannot be used";
-  QTest::newRow("not a wiKu database") << "foreign" << "table abcSystem is missing";
+  QTest::newRow("wiKu running") << "program lock"
+                                << "wiKu is using";
+  QTest::newRow("another program writing") << "sqlite lock"
+                                           << "another program holds a lock";
+  QTest::newRow("damaged backup") << "damaged"
+                                  << "cannot be used";
+  QTest::newRow("backup of another password") << "password"
+                                              << "cannot be used";
+  QTest::newRow("not a wiKu database") << "foreign"
+                                       << "table abcSystem is missing";
 }
 
 void TestDbTool::restoreRefusals() {

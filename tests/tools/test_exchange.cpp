@@ -37,10 +37,11 @@ void fillAwkward(const ProgramFolder& folder) {
   folder.addReference("clientes", company,
                       {"Rua da Boavista, 1\r\n2.º esq.", "Porto", "4050-102", "Porto ", "",
                        "Portugal", "http://sá.pt/a;b", "PT 500 000 000", "12,5 km"});
-  folder.addContact("clientes", company, "Ana 😀 O'Neil",
-                    {"+351 22 000 00 00", "22 111", "912 345 678", "ana@sá.pt",
-                     "line 1\nline 2\rend"});
-  folder.addContact("clientes", company, "مرحبا بالعالم", {"", "", "", "", QString(60, QChar(0x00E9))});
+  folder.addContact(
+      "clientes", company, "Ana 😀 O'Neil",
+      {"+351 22 000 00 00", "22 111", "912 345 678", "ana@sá.pt", "line 1\nline 2\rend"});
+  folder.addContact("clientes", company, "مرحبا بالعالم",
+                    {"", "", "", "", QString(60, QChar(0x00E9))});
   folder.addReference("clientes", "Empty, Ltd.");
   folder.addReference("clientes", "שלום Co", {"", "", "", "", "", "Israel"});
   folder.addContact("clientes", "שלום Co", "  leading blanks", {});
@@ -83,7 +84,8 @@ void TestExchange::exactRoundTrip() {
   QVERIFY(fileContents(first).startsWith(begins));
   const auto result = tool.run({"import", "--db", target.database(), first});
   QCOMPARE(result.code, 0);
-  QVERIFY2(result.out.contains("6 added, 0 changed, 0 unchanged, 0 skipped"), qPrintable(result.out));
+  QVERIFY2(result.out.contains("6 added, 0 changed, 0 unchanged, 0 skipped"),
+           qPrintable(result.out));
   QCOMPARE(tool.run({"export", "--db", target.database(), "--format", format, second}).code, 0);
   QCOMPARE(fileContents(second), fileContents(first));
   QCOMPARE(bookContents(target), bookContents(source));
@@ -110,31 +112,37 @@ void TestExchange::importFromOthers_data() {
     return values;
   };
   QTest::newRow("vCard 3.0, folded, escaped, typed telephones")
-      << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Doe;John;;Dr.;\nFN:John Doe\n"
-                    "ORG:Acme\\, Inc.;Sales\nitem1.EMAIL;type=INTERNET;type=pref:john@ac\n me.com\n"
-                    "TEL;TYPE=CELL:+1 555\nTEL;TYPE=WORK,FAX:+1 556\nTEL;TYPE=WORK:+1 557\n"
-                    "ADR;TYPE=WORK:;;1 Main St;Springfield;IL;62701;USA\nNOTE:a\\nb\nEND:VCARD\n")
+      << QByteArray(
+             "BEGIN:VCARD\nVERSION:3.0\nN:Doe;John;;Dr.;\nFN:John Doe\n"
+             "ORG:Acme\\, Inc.;Sales\nitem1.EMAIL;type=INTERNET;type=pref:john@ac\n me.com\n"
+             "TEL;TYPE=CELL:+1 555\nTEL;TYPE=WORK,FAX:+1 556\nTEL;TYPE=WORK:+1 557\n"
+             "ADR;TYPE=WORK:;;1 Main St;Springfield;IL;62701;USA\nNOTE:a\\nb\nEND:VCARD\n")
       << Rows{row("Acme, Inc.", {"1 Main St", "", "62701", "Springfield", "", "USA"}, "John Doe",
                   {"+1 557", "+1 556", "+1 555", "john@acme.com", "a\nb"})}
       << "add contact Acme, Inc. / John Doe";
   QTest::newRow("a person without ORG is a company of that name")
-      << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Silva;Maria;;;\r\nTEL;VALUE=uri:tel:+351-1\r\n"
-                    "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nTEL:5\r\nEND:VCARD\r\n")
-      << Rows{row("Maria Silva", {}, "Maria Silva", {"+351-1"})} << "line 6: skipped, it has no name";
+      << QByteArray(
+             "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Silva;Maria;;;\r\nTEL;VALUE=uri:tel:+351-1\r\n"
+             "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nTEL:5\r\nEND:VCARD\r\n")
+      << Rows{row("Maria Silva", {}, "Maria Silva", {"+351-1"})}
+      << "line 6: skipped, it has no name";
   QTest::newRow("vCard 2.1 quoted-printable")
-      << QByteArray("BEGIN:VCARD\nVERSION:2.1\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Jos=C3=A9\n"
-                    "ORG:Caf=\nTEL;CELL:9\nEND:VCARD\n")
+      << QByteArray(
+             "BEGIN:VCARD\nVERSION:2.1\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Jos=C3=A9\n"
+             "ORG:Caf=\nTEL;CELL:9\nEND:VCARD\n")
       << Rows{row("Caf=", {}, "José", {"", "", "9"})} << "add contact Caf= / José";
   QTest::newRow("vCard 2.1 quoted-printable soft line breaks, then a folded line")
-      << QByteArray("BEGIN:VCARD\nVERSION:2.1\nFN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Jos=\n"
-                    "=C3=A9 Sil=\nva\nORG:Ac\n me\nEND:VCARD\n")
+      << QByteArray(
+             "BEGIN:VCARD\nVERSION:2.1\nFN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Jos=\n"
+             "=C3=A9 Sil=\nva\nORG:Ac\n me\nEND:VCARD\n")
       << Rows{row("Acme", {}, "José Silva", {})} << "add contact Acme / José Silva";
   QTest::newRow("vCard in Latin-1 after blank lines")
       << QByteArray("\r\n \nBEGIN:VCARD\nVERSION:3.0\nFN:Jos\xE9\nORG:Caf\xE9\n  Bar\nEND:VCARD\n")
       << Rows{row("Café Bar", {}, "José", {})} << "add contact Café Bar / José";
   QTest::newRow("CSV of another address book, Latin-1, semicolons")
-      << QByteArray("First Name;Last Name;Company;Business Phone;E-mail Address;City\r\n"
-                    "Jos\xE9;M\xFCller;\"Caf\xE9; Bar\";123;jm@x.pt;Lisboa\r\n;;;;;\r\n")
+      << QByteArray(
+             "First Name;Last Name;Company;Business Phone;E-mail Address;City\r\n"
+             "Jos\xE9;M\xFCller;\"Caf\xE9; Bar\";123;jm@x.pt;Lisboa\r\n;;;;;\r\n")
       << Rows{row("Café; Bar", {"", "", "", "Lisboa"}, "José Müller", {"123", "", "", "jm@x.pt"})}
       << "line 3: skipped, it has no name";
   QTest::newRow("CSV company rows and quoted newlines")
@@ -162,11 +170,15 @@ void TestExchange::badFilesChangeNothing_data() {
   QTest::newRow("binary") << QByteArray("SQLite format 3\0\1\2", 18) << "binary data";
   QTest::newRow("plain text") << QByteArray("Dear John,\nhow are you?\n") << "line 1: this is not";
   QTest::newRow("vCard cut short")
-      << QByteArray("BEGIN:VCARD\nFN:A\nORG:B\nEND:VCARD\nBEGIN:VCARD\nFN:C\n") << "line 5: the card";
+      << QByteArray("BEGIN:VCARD\nFN:A\nORG:B\nEND:VCARD\nBEGIN:VCARD\nFN:C\n")
+      << "line 5: the card";
   QTest::newRow("vCard line without a colon")
-      << QByteArray("BEGIN:VCARD\nFN:A\ngarbage\nEND:VCARD\n") << "line 3: this is not a vCard line";
-  QTest::newRow("CSV quote left open") << QByteArray("Company,Notes\nA,x\nB,\"open\n") << "line 3: a quoted";
-  QTest::newRow("CSV row too long") << QByteArray("Company,Notes\nA,x\nB,y,z\n") << "line 3: 3 fields";
+      << QByteArray("BEGIN:VCARD\nFN:A\ngarbage\nEND:VCARD\n")
+      << "line 3: this is not a vCard line";
+  QTest::newRow("CSV quote left open")
+      << QByteArray("Company,Notes\nA,x\nB,\"open\n") << "line 3: a quoted";
+  QTest::newRow("CSV row too long")
+      << QByteArray("Company,Notes\nA,x\nB,y,z\n") << "line 3: 3 fields";
   QTest::newRow("empty") << QByteArray() << "line 1";
   QTest::newRow("100 MB of text") << QByteArray(100 << 20, 'x').replace(70, 1, "\n") << "line 1";
   QByteArray cut("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nEND:VCARD\r\n");
@@ -195,10 +207,11 @@ void TestExchange::mergesByName() {
   folder.addReference("clientes", "Água Lda", {"Old street", "Braga"});
   folder.addContact("clientes", "Água Lda", "Rui", {"1", "", "", "old@x.pt"});
   const QString path = folder.path() + "/in.csv";
-  writeFile(path, "Company,Street,Contact,E-mail,Telephone\r\n"
-                  "ÁGUA LDA,New street,rui,new@x.pt,1\r\n"
-                  "água lda,,Eva,,\r\n"
-                  "Água Lda,New street,RUI,new@x.pt,\r\n");
+  writeFile(path,
+            "Company,Street,Contact,E-mail,Telephone\r\n"
+            "ÁGUA LDA,New street,rui,new@x.pt,1\r\n"
+            "água lda,,Eva,,\r\n"
+            "Água Lda,New street,RUI,new@x.pt,\r\n");
   ToolRunner tool;
   const Rows before = bookContents(folder);
   auto result = tool.run({"import", "--db", folder.database(), "--dry-run", path});
@@ -222,8 +235,9 @@ void TestExchange::tenThousandContacts() {
   ProgramFolder folder;
   QByteArray file;
   for (int i = 0; i < 10000; ++i)
-    file += QString("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Person %1\r\nORG:Company %2\r\n"
-                    "EMAIL:p%1@x.pt\r\nEND:VCARD\r\n")
+    file += QString(
+                "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Person %1\r\nORG:Company %2\r\n"
+                "EMAIL:p%1@x.pt\r\nEND:VCARD\r\n")
                 .arg(i)
                 .arg(i / 4)
                 .toUtf8();

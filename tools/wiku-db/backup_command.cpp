@@ -41,6 +41,8 @@ class BackupCommand : public Command {
 
 }  // namespace
 
-std::shared_ptr<Command> makeBackupCommand() { return std::make_shared<BackupCommand>(); }
+std::shared_ptr<Command> makeBackupCommand() {
+  return std::make_shared<BackupCommand>();
+}
 
 }  // namespace dbtool

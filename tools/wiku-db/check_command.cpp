@@ -49,6 +49,8 @@ class CheckCommand : public Command {
 
 }  // namespace
 
-std::shared_ptr<Command> makeCheckCommand() { return std::make_shared<CheckCommand>(); }
+std::shared_ptr<Command> makeCheckCommand() {
+  return std::make_shared<CheckCommand>();
+}
 
 }  // namespace dbtool

@@ -13,9 +13,12 @@ const QString kSuppliers = QStringLiteral("suppliers");
 bool isPasswordOption(const QString& argument) {
   static const QStringList names = {"password", "new-password", "pass", "passwd", "pwd", "key"};
   QString name = argument;
-  if (name.startsWith(QLatin1String("--"))) name = name.mid(2);
-  else if (name.startsWith('-')) name = name.mid(1);
-  else return false;
+  if (name.startsWith(QLatin1String("--")))
+    name = name.mid(2);
+  else if (name.startsWith('-'))
+    name = name.mid(1);
+  else
+    return false;
   name = name.section('=', 0, 0).toLower();
   return names.contains(name) || name == QLatin1String("p");
 }
@@ -62,9 +65,10 @@ QString Command::help() const {
   text += optionLine({"book", "customers (the default) or suppliers", "BOOK"});
   for (const QCommandLineOption& option : options()) text += optionLine(option);
   text += optionLine({"help", "show this help"});
-  text += "\nThe password of the database comes from WIKU_PASSWORD, or else is asked on the\n"
-          "terminal; it is never taken from the command line.\n"
-          "Exit codes: 0 done, 1 refused or failed, 2 wrong usage.\n";
+  text +=
+      "\nThe password of the database comes from WIKU_PASSWORD, or else is asked on the\n"
+      "terminal; it is never taken from the command line.\n"
+      "Exit codes: 0 done, 1 refused or failed, 2 wrong usage.\n";
   return text;
 }
 
@@ -78,8 +82,9 @@ int Command::run(const QStringList& arguments, Console& console) const {
   for (const QString& argument : arguments) {
     if (argument == QLatin1String("--")) break;
     if (isPasswordOption(argument)) {
-      return usage(QStringLiteral("a password is never taken from the command line; "
-                                  "set WIKU_PASSWORD or answer on the terminal"));
+      return usage(
+          QStringLiteral("a password is never taken from the command line; "
+                         "set WIKU_PASSWORD or answer on the terminal"));
     }
   }
   QCommandLineParser parser;
@@ -100,8 +105,10 @@ int Command::run(const QStringList& arguments, Console& console) const {
   QString book = QStringLiteral("clientes");
   if (parser.isSet("book")) {
     const QString name = parser.value("book");
-    if (name == kSuppliers) book = QStringLiteral("fornecedores");
-    else if (name != kCustomers) return usage("--book takes customers or suppliers");
+    if (name == kSuppliers)
+      book = QStringLiteral("fornecedores");
+    else if (name != kCustomers)
+      return usage("--book takes customers or suppliers");
   }
   const QString database = parser.isSet("db")
                                ? parser.value("db")

@@ -39,9 +39,9 @@ std::optional<QString> environmentValue(const char* name);
 
 // One run of a command, its common options already read.
 struct Invocation {
-  QString database;            // the file to work on
-  QString book;                // the book's table prefix: "clientes" or "fornecedores"
-  QStringList arguments;       // the positional arguments
+  QString database;                  // the file to work on
+  QString book;                      // the book's table prefix: "clientes" or "fornecedores"
+  QStringList arguments;             // the positional arguments
   const QCommandLineParser& parser;  // the command's own options
   Console& console;
 

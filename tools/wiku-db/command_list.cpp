@@ -5,10 +5,9 @@ namespace dbtool {
 
 const QList<std::shared_ptr<Command>>& commands() {
   static const QList<std::shared_ptr<Command>> list = {
-      makeInitCommand(),    makeCheckCommand(),   makeBackupCommand(),
-      makeRestoreCommand(), makePasswordCommand(), makeDeletedCommand(),
-      makeUndeleteCommand(), makePurgeCommand(),   makeExportCommand(),
-      makeImportCommand(),  makeDuplicatesCommand(),
+      makeInitCommand(),     makeCheckCommand(),   makeBackupCommand(),     makeRestoreCommand(),
+      makePasswordCommand(), makeDeletedCommand(), makeUndeleteCommand(),   makePurgeCommand(),
+      makeExportCommand(),   makeImportCommand(),  makeDuplicatesCommand(),
   };
   return list;
 }

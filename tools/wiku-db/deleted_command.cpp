@@ -88,7 +88,11 @@ class UndeleteCommand : public Command {
 
 }  // namespace
 
-std::shared_ptr<Command> makeDeletedCommand() { return std::make_shared<DeletedCommand>(); }
-std::shared_ptr<Command> makeUndeleteCommand() { return std::make_shared<UndeleteCommand>(); }
+std::shared_ptr<Command> makeDeletedCommand() {
+  return std::make_shared<DeletedCommand>();
+}
+std::shared_ptr<Command> makeUndeleteCommand() {
+  return std::make_shared<UndeleteCommand>();
+}
 
 }  // namespace dbtool

@@ -38,6 +38,8 @@ class DuplicatesCommand : public Command {
 
 }  // namespace
 
-std::shared_ptr<Command> makeDuplicatesCommand() { return std::make_shared<DuplicatesCommand>(); }
+std::shared_ptr<Command> makeDuplicatesCommand() {
+  return std::make_shared<DuplicatesCommand>();
+}
 
 }  // namespace dbtool

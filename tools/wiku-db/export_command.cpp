@@ -28,8 +28,10 @@ class ExportCommand : public Command {
   int execute(Invocation& invocation) const override {
     const QString formatName = invocation.parser.value("format");
     maintenance::ExchangeFormat format = maintenance::ExchangeFormat::VCard4;
-    if (formatName == QLatin1String("vcard3")) format = maintenance::ExchangeFormat::VCard3;
-    else if (formatName == QLatin1String("csv")) format = maintenance::ExchangeFormat::Csv;
+    if (formatName == QLatin1String("vcard3"))
+      format = maintenance::ExchangeFormat::VCard3;
+    else if (formatName == QLatin1String("csv"))
+      format = maintenance::ExchangeFormat::Csv;
     else if (formatName != QLatin1String("vcard")) {
       invocation.console.err << "wiku-db export: --format takes vcard, vcard3 or csv\n";
       return kUsage;
@@ -43,7 +45,8 @@ class ExportCommand : public Command {
     const QList<maintenance::CompanyRecord> companies = maintenance::listedCompanies(rows);
     QStringList warnings;
     const QByteArray file = maintenance::exportBook(companies, format, warnings);
-    for (const QString& warning : warnings) invocation.console.err << "wiku-db: " << warning << '\n';
+    for (const QString& warning : warnings)
+      invocation.console.err << "wiku-db: " << warning << '\n';
 
     qsizetype contacts = 0;
     for (const auto& company : companies) contacts += company.contacts.size();
@@ -59,15 +62,18 @@ class ExportCommand : public Command {
     // Written whole or not at all: an existing file is replaced only by a complete one.
     QSaveFile out(invocation.arguments.at(0));
     if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())
-      return invocation.fail(QStringLiteral("cannot write %1: %2")
-                                 .arg(invocation.arguments.at(0), out.errorString()));
-    invocation.console.out << "wiku-db: " << summary << " to " << invocation.arguments.at(0) << '\n';
+      return invocation.fail(
+          QStringLiteral("cannot write %1: %2").arg(invocation.arguments.at(0), out.errorString()));
+    invocation.console.out << "wiku-db: " << summary << " to " << invocation.arguments.at(0)
+                           << '\n';
     return kDone;
   }
 };
 
 }  // namespace
 
-std::shared_ptr<Command> makeExportCommand() { return std::make_shared<ExportCommand>(); }
+std::shared_ptr<Command> makeExportCommand() {
+  return std::make_shared<ExportCommand>();
+}
 
 }  // namespace dbtool

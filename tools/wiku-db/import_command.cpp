@@ -61,13 +61,16 @@ class ImportCommand : public Command {
       return kDone;
     }
     if (const int failure = maintenance::applyImport(database, book, plan))
-      return invocation.fail("nothing was imported: " + QString::fromUtf8(store::describe(failure)));
+      return invocation.fail("nothing was imported: " +
+                             QString::fromUtf8(store::describe(failure)));
     return kDone;
   }
 };
 
 }  // namespace
 
-std::shared_ptr<Command> makeImportCommand() { return std::make_shared<ImportCommand>(); }
+std::shared_ptr<Command> makeImportCommand() {
+  return std::make_shared<ImportCommand>();
+}
 
 }  // namespace dbtool

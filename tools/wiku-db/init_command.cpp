@@ -24,8 +24,8 @@ class InitCommand : public Command {
     const QString password = invocation.console.password.value_or(QString());
     const int error = store::createDatabase(path, password);
     if (error != store::errNone) {
-      return invocation.fail(
-          QStringLiteral("cannot create %1: %2").arg(path, QString::fromUtf8(store::describe(error))));
+      return invocation.fail(QStringLiteral("cannot create %1: %2")
+                                 .arg(path, QString::fromUtf8(store::describe(error))));
     }
     invocation.console.out << "wiku-db: created " << path
                            << (password.isEmpty() ? " (not encrypted)" : " (encrypted)") << '\n';
@@ -35,6 +35,8 @@ class InitCommand : public Command {
 
 }  // namespace
 
-std::shared_ptr<Command> makeInitCommand() { return std::make_shared<InitCommand>(); }
+std::shared_ptr<Command> makeInitCommand() {
+  return std::make_shared<InitCommand>();
+}
 
 }  // namespace dbtool

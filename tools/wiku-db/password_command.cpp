@@ -45,6 +45,8 @@ class PasswordCommand : public Command {
 
 }  // namespace
 
-std::shared_ptr<Command> makePasswordCommand() { return std::make_shared<PasswordCommand>(); }
+std::shared_ptr<Command> makePasswordCommand() {
+  return std::make_shared<PasswordCommand>();
+}
 
 }  // namespace dbtool

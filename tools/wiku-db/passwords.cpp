@@ -15,8 +15,8 @@ std::optional<QString> currentPassword(const QString& database, const Invocation
             QStringLiteral("Password of %1: ").arg(QFileInfo(database).fileName())))
       return answer;
   }
-  invocation.fail(QStringLiteral("%1 is encrypted: set WIKU_PASSWORD or run on a terminal")
-                      .arg(database));
+  invocation.fail(
+      QStringLiteral("%1 is encrypted: set WIKU_PASSWORD or run on a terminal").arg(database));
   return std::nullopt;
 }
 

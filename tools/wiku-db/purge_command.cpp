@@ -19,9 +19,7 @@ class PurgeCommand : public Command {
                 {}, 0, 0) {}
 
  protected:
-  QList<QCommandLineOption> options() const override {
-    return {{"yes", "remove without asking"}};
-  }
+  QList<QCommandLineOption> options() const override { return {{"yes", "remove without asking"}}; }
 
   int execute(Invocation& invocation) const override {
     if (!invocation.databaseExists()) return kFailed;
@@ -36,18 +34,18 @@ class PurgeCommand : public Command {
     if (const int error = maintenance::readBookRows(database, book, rows))
       return invocation.fail(QString::fromUtf8(store::describe(error)));
     const maintenance::Leftovers found = maintenance::findLeftovers(rows);
-    const qsizetype count = found.refData.size() + found.refCom.size() +
-                            found.refComData.size() + found.refMemo.size();
+    const qsizetype count =
+        found.refData.size() + found.refCom.size() + found.refComData.size() + found.refMemo.size();
     QTextStream& out = invocation.console.out;
     out << "The " << bookName(invocation) << " book holds " << found.companies.size()
-        << " deleted company(ies) and " << found.contacts.size() << " deleted contact(s): "
-        << count << " row(s).\n";
+        << " deleted company(ies) and " << found.contacts.size() << " deleted contact(s): " << count
+        << " row(s).\n";
     out.flush();
     if (count == 0) return kDone;
     if (!invocation.parser.isSet("yes")) {
-      const std::optional<bool> answer =
-          invocation.console.confirm ? invocation.console.confirm("Remove them for good?")
-                                     : std::nullopt;
+      const std::optional<bool> answer = invocation.console.confirm
+                                             ? invocation.console.confirm("Remove them for good?")
+                                             : std::nullopt;
       if (!answer) return invocation.fail("refused: not on a terminal; give --yes to remove them");
       if (!*answer) return invocation.fail("nothing was removed");
     }
@@ -60,6 +58,8 @@ class PurgeCommand : public Command {
 
 }  // namespace
 
-std::shared_ptr<Command> makePurgeCommand() { return std::make_shared<PurgeCommand>(); }
+std::shared_ptr<Command> makePurgeCommand() {
+  return std::make_shared<PurgeCommand>();
+}
 
 }  // namespace dbtool

@@ -71,8 +71,8 @@ class RestoreCommand : public Command {
 
     const maintenance::DatabaseCheck check = maintenance::checkDatabase(backup, *password);
     if (!check.sound())
-      return invocation.fail("refused: the backup " + backup + " cannot be used: " +
-                             check.firstFault());
+      return invocation.fail("refused: the backup " + backup +
+                             " cannot be used: " + check.firstFault());
     QString kept;
     if (replacing) {
       if (const QString failure = keepReplaced(database, *password, kept); !failure.isEmpty())
@@ -83,13 +83,16 @@ class RestoreCommand : public Command {
     // Only now: the backup being restored may itself be the oldest in the folder.
     maintenance::pruneBackups(database);
     invocation.console.out << "wiku-db: restored " << database << " from " << backup << '\n';
-    if (!kept.isEmpty()) invocation.console.out << "wiku-db: the replaced file is kept as " << kept << '\n';
+    if (!kept.isEmpty())
+      invocation.console.out << "wiku-db: the replaced file is kept as " << kept << '\n';
     return kDone;
   }
 };
 
 }  // namespace
 
-std::shared_ptr<Command> makeRestoreCommand() { return std::make_shared<RestoreCommand>(); }
+std::shared_ptr<Command> makeRestoreCommand() {
+  return std::make_shared<RestoreCommand>();
+}
 
 }  // namespace dbtool
