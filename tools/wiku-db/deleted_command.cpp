@@ -19,10 +19,8 @@ class DeletedCommand : public Command {
  protected:
   int execute(Invocation& invocation) const override {
     store::Database database;
-    if (!openDatabase(invocation, database)) return kFailed;
     maintenance::BookRows rows;
-    if (const int error = maintenance::readBookRows(database, store::Book(invocation.book), rows))
-      return invocation.fail(QString::fromUtf8(store::describe(error)));
+    if (!openBookRows(invocation, database, rows)) return kFailed;
     const maintenance::Leftovers found = maintenance::findLeftovers(rows);
     QTextStream& out = invocation.console.out;
     out << "Deleted in the " << bookName(invocation) << " book: " << found.companies.size()
@@ -54,11 +52,9 @@ class UndeleteCommand : public Command {
 
   int execute(Invocation& invocation) const override {
     store::Database database;
-    if (!openDatabase(invocation, database)) return kFailed;
-    const store::Book book(invocation.book);
     maintenance::BookRows rows;
-    if (const int error = maintenance::readBookRows(database, book, rows))
-      return invocation.fail(QString::fromUtf8(store::describe(error)));
+    if (!openBookRows(invocation, database, rows)) return kFailed;
+    const store::Book book(invocation.book);
     const maintenance::Leftovers found = maintenance::findLeftovers(rows);
     const QString name = invocation.arguments.at(0);
     QString restored;

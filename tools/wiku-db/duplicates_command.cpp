@@ -19,10 +19,8 @@ class DuplicatesCommand : public Command {
  protected:
   int execute(Invocation& invocation) const override {
     store::Database database;
-    if (!openDatabase(invocation, database)) return kFailed;
     maintenance::BookRows rows;
-    if (const int error = maintenance::readBookRows(database, store::Book(invocation.book), rows))
-      return invocation.fail(QString::fromUtf8(store::describe(error)));
+    if (!openBookRows(invocation, database, rows)) return kFailed;
     const QList<maintenance::DuplicateGroup> groups =
         maintenance::findDuplicates(maintenance::listedCompanies(rows));
     QTextStream& out = invocation.console.out;

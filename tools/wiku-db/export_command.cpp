@@ -37,10 +37,8 @@ class ExportCommand : public Command {
       return kUsage;
     }
     store::Database database;
-    if (!openDatabase(invocation, database)) return kFailed;
     maintenance::BookRows rows;
-    if (const int error = maintenance::readBookRows(database, store::Book(invocation.book), rows))
-      return invocation.fail(QString::fromUtf8(store::describe(error)));
+    if (!openBookRows(invocation, database, rows)) return kFailed;
     database.Close();
     const QList<maintenance::CompanyRecord> companies = maintenance::listedCompanies(rows);
     QStringList warnings;

@@ -41,11 +41,9 @@ class ImportCommand : public Command {
       return invocation.fail(QStringLiteral("%1: %2; nothing was imported").arg(path, error));
 
     store::Database database;
-    if (!openDatabase(invocation, database)) return kFailed;
-    const store::Book book(invocation.book);
     maintenance::BookRows rows;
-    if (const int failure = maintenance::readBookRows(database, book, rows))
-      return invocation.fail(QString::fromUtf8(store::describe(failure)));
+    if (!openBookRows(invocation, database, rows)) return kFailed;
+    const store::Book book(invocation.book);
     const maintenance::ImportPlan plan = maintenance::planImport(rows, entries);
 
     QTextStream& out = invocation.console.out;

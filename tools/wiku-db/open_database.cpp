@@ -24,6 +24,16 @@ bool openDatabase(const Invocation& invocation, store::Database& database) {
   return true;
 }
 
+bool openBookRows(const Invocation& invocation, store::Database& database,
+                  maintenance::BookRows& rows) {
+  if (!openDatabase(invocation, database)) return false;
+  if (const int error = maintenance::readBookRows(database, store::Book(invocation.book), rows)) {
+    invocation.fail(QString::fromUtf8(store::describe(error)));
+    return false;
+  }
+  return true;
+}
+
 QString bookName(const Invocation& invocation) {
   return invocation.book == QLatin1String("fornecedores") ? QStringLiteral("suppliers")
                                                           : QStringLiteral("customers");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command.h"
+#include "maintenance/book_rows.h"
 #include "store/dao.h"
 
 namespace dbtool {
@@ -8,6 +9,11 @@ namespace dbtool {
 // Opens the invocation's database with its password for the book commands; false, after
 // saying why, when it cannot be opened or is no wiKu database.
 bool openDatabase(const Invocation& invocation, store::Database& database);
+
+// Opens the database as openDatabase does and reads the rows of the invocation's book; false,
+// after saying why, when either fails.
+bool openBookRows(const Invocation& invocation, store::Database& database,
+                  maintenance::BookRows& rows);
 
 // The book the invocation names, in words: "customers" or "suppliers".
 QString bookName(const Invocation& invocation);

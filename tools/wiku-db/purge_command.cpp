@@ -28,11 +28,9 @@ class PurgeCommand : public Command {
     const auto lock = takeExclusiveUse(invocation, *password);
     if (!lock) return kFailed;
     store::Database database;
-    if (!openDatabase(invocation, database)) return kFailed;
-    const store::Book book(invocation.book);
     maintenance::BookRows rows;
-    if (const int error = maintenance::readBookRows(database, book, rows))
-      return invocation.fail(QString::fromUtf8(store::describe(error)));
+    if (!openBookRows(invocation, database, rows)) return kFailed;
+    const store::Book book(invocation.book);
     const maintenance::Leftovers found = maintenance::findLeftovers(rows);
     const qsizetype count =
         found.refData.size() + found.refCom.size() + found.refComData.size() + found.refMemo.size();
