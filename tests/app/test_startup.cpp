@@ -1,4 +1,3 @@
-#include <sqlcipher/sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include "platform/system.h"
 #include "platform/system_message.h"
 #include "store/store_state.h"
+#include "support/file_lock.h"
 #include "support/program_folder.h"
 #include "support/stand_ins.h"
 #include "windows/common/frmLanguage.h"
@@ -53,28 +53,7 @@ QByteArray bytesOf(const QString& file) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Another program holding the file under an exclusive lock (or, as a WriteLock, its write
-// lock: reading goes on) while it lives.
-class ExclusiveLock {
- public:
-  explicit ExclusiveLock(const QString& file, const char* begin = "BEGIN EXCLUSIVE") {
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    m_locked = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~ExclusiveLock() {
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(m_db);
-  }
-  bool locked() const { return m_locked; }
-
- private:
-  sqlite3* m_db = nullptr;
-  bool m_locked = false;
-};
-
-struct WriteLock : ExclusiveLock {
-  explicit WriteLock(const QString& file) : ExclusiveLock(file, "BEGIN IMMEDIATE") {}
-};
+using testsupport::FileLock;
 
 }  // namespace
 
@@ -146,7 +125,7 @@ class TestStartup : public QObject {
     start.folder.exec("DROP INDEX clientesRef_ref");
     start.folder.exec("DROP INDEX fornecedoresRefComData_ref_com");
     {
-      WriteLock lock(start.folder.database());
+      FileLock lock(start.folder.database());
       QVERIFY(modMain::subStartup());
       closeMainWindow();
     }
@@ -264,10 +243,10 @@ class TestStartup : public QObject {
       }
     }
     const QByteArray before = bytesOf(file);
-    std::unique_ptr<ExclusiveLock> lock;
+    std::unique_ptr<FileLock> lock;
     if (kind == "locked") {
-      lock = std::make_unique<ExclusiveLock>(file);
-      QVERIFY(lock->locked());
+      lock = std::make_unique<FileLock>(file, "BEGIN EXCLUSIVE");
+      QVERIFY(lock->locked);
     }
 
     ModalWatch watch;

@@ -2,13 +2,13 @@
 
 // What the tests of the main window share: opening it as start-up does, reading its lists
 // and fields, another program holding the file, and reading what the file holds.
-#include <sqlcipher/sqlite3.h>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
 
+#include "support/file_lock.h"
 #include "support/program_folder.h"
 #include "windows/main/frmWiku.h"
 
@@ -43,26 +43,7 @@ inline bool allLocked(const QList<QLineEdit*>& fields, bool locked) {
   return true;
 }
 
-// Another program holding the database's write lock: reads go on, writes are refused. With
-// an exclusive lock, reads are refused too.
-class WriteLock {
- public:
-  explicit WriteLock(const QString& file, const char* begin = "BEGIN IMMEDIATE") {
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    locked = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~WriteLock() { release(); }
-  void release() {
-    if (!m_db) return;
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(m_db);
-    m_db = nullptr;
-  }
-  bool locked = false;
-
- private:
-  sqlite3* m_db = nullptr;
-};
+using WriteLock = testsupport::FileLock;
 
 inline QString refData(const testsupport::ProgramFolder& folder, const QString& column,
                        const QString& ref) {

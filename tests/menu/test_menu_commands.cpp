@@ -1,7 +1,6 @@
 // The menu's commands run from the real menu over a real main window and database file: the
 // book switch, the clipboard copies, the mailing-list file and the version message. The shell
 // and the clipboard are recorders.
-#include <sqlcipher/sqlite3.h>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include "platform/window_frame.h"
 #include "store/statements.h"
 #include "support/clipboard_recorder.h"
+#include "support/file_lock.h"
 #include "support/message_box_answerer.h"
 #include "support/program_folder.h"
 #include "windows/common/frmMsgBox.h"
@@ -44,22 +44,7 @@ QByteArray readAll(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// Another program holding the database's write lock: reads go on, writes are refused.
-class WriteLock {
- public:
-  explicit WriteLock(const QString& file) {
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    locked = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~WriteLock() {
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(m_db);
-  }
-  bool locked = false;
-
- private:
-  sqlite3* m_db = nullptr;
-};
+using WriteLock = testsupport::FileLock;
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 // The notes window over a real main window and database file: layout, the notes row, storing
 // on the close box, the key rules of the box and the refusals of the store. The clipboard the
 // program reads is a recorder.
-#include <sqlcipher/sqlite3.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -17,6 +16,7 @@
 #include "platform/window_frame.h"
 #include "store/statements.h"
 #include "support/clipboard_recorder.h"
+#include "support/file_lock.h"
 #include "support/message_box_answerer.h"
 #include "support/program_folder.h"
 #include "windows/main/frmWiku.h"
@@ -28,23 +28,7 @@ namespace {
 
 const QString kBook = QStringLiteral("clientes");
 
-// Another program holding the database's write lock (BEGIN IMMEDIATE: reads go on, writes
-// are refused) or its exclusive lock (reads are refused too).
-class Lock {
- public:
-  Lock(const QString& file, const char* begin) {
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    locked = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~Lock() {
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(m_db);
-  }
-  bool locked = false;
-
- private:
-  sqlite3* m_db = nullptr;
-};
+using Lock = testsupport::FileLock;
 
 }  // namespace
 

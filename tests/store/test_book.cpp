@@ -1,6 +1,5 @@
 // A book's record commands on a real file: adding writes both rows or neither, deleting
 // removes only the list row, and a file another program holds is refused.
-#include <sqlcipher/sqlite3.h>
 
 #include <QFile>
 #include <QTest>
@@ -8,6 +7,7 @@
 #include "store/book.h"
 #include "store/dao.h"
 #include "store/errors.h"
+#include "support/file_lock.h"
 #include "support/program_folder.h"
 
 using namespace store;
@@ -36,22 +36,7 @@ int nonNullFields(const ProgramFolder& folder, const QString& table, const QStri
   return folder.value(QString("SELECT %1 FROM %2").arg(counts.join(" + "), table)).toInt();
 }
 
-// Another program holding the file's write lock.
-class WriteLock {
- public:
-  explicit WriteLock(const QString& file) {
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    locked = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~WriteLock() {
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(m_db);
-  }
-  bool locked = false;
-
- private:
-  sqlite3* m_db = nullptr;
-};
+using WriteLock = testsupport::FileLock;
 
 }  // namespace
 

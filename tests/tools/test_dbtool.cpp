@@ -10,6 +10,7 @@
 #include "maintenance/program_lock.h"
 #include "store/book.h"
 #include "store/dao.h"
+#include "support/file_lock.h"
 #include "support/program_folder.h"
 #include "tool_runner.h"
 
@@ -46,24 +47,6 @@ QStringList references(const QString& path, const QString& password) {
 bool isPlain(const QString& path) {
   return fileContents(path).startsWith("SQLite format 3");
 }
-
-// Another program in the middle of a change: holds the file's write lock.
-class LockHolder {
- public:
-  LockHolder(const QString& path, const QString& password) {
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    const QByteArray key = password.toUtf8();
-    if (!password.isEmpty()) sqlite3_key(m_db, key.constData(), int(key.size()));
-    sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-  }
-  ~LockHolder() {
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(m_db);
-  }
-
- private:
-  sqlite3* m_db = nullptr;
-};
 
 // Empty files named as backups made at the given times.
 void fakeBackups(const QString& database, const QList<QDateTime>& times) {
@@ -348,12 +331,12 @@ void TestDbTool::restoreRefusals() {
   QCOMPARE(tool.run({"backup", "--db", folder.database(), backup}).code, 0);
 
   std::unique_ptr<maintenance::ProgramLock> programLock;
-  std::unique_ptr<LockHolder> sqliteLock;
+  std::unique_ptr<testsupport::FileLock> sqliteLock;
   if (obstacle == "program lock") {
     programLock = std::make_unique<maintenance::ProgramLock>(folder.database());
     QVERIFY(programLock->tryAcquire());
   } else if (obstacle == "sqlite lock") {
-    sqliteLock = std::make_unique<LockHolder>(folder.database(), QString());
+    sqliteLock = std::make_unique<testsupport::FileLock>(folder.database(), "BEGIN EXCLUSIVE");
   } else if (obstacle == "damaged") {
     QFile file(backup);
     QVERIFY(file.open(QIODevice::ReadWrite));
