@@ -15,8 +15,8 @@
 
 #include "app/startup.h"
 #include "generate.h"
-#include "platform/service.h"
-#include "platform/system.h"
+#include "peak_memory.h"
+#include "program_placed_in.h"
 #include "raw_engine.h"
 #include "windows/main/frmWiku.h"
 
@@ -47,16 +47,6 @@ double medianMs(int runs, const std::function<void(int run)>& work,
   return times[runs / 2];
 }
 
-double peakResidentMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:"))  // in kB
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-  }
-  return 0;
-}
-
 bool waitExposed(QWidget* window) {
   const QDeadlineTimer deadline(30000);
   while (!deadline.hasExpired()) {
@@ -65,24 +55,6 @@ bool waitExposed(QWidget* window) {
   }
   return false;
 }
-
-}  // namespace
-
-namespace {
-
-// The program placed in the benchmark's temporary folder while one measure runs.
-class ProgramPlacedIn : public platform::ProgramLocation {
- public:
-  explicit ProgramPlacedIn(QString folder)
-      : m_folder(std::move(folder)),
-        m_replaced(platform::replaceService<platform::ProgramLocation>(this)) {}
-  ~ProgramPlacedIn() override { platform::replaceService<platform::ProgramLocation>(m_replaced); }
-  QString programFolder() const override { return m_folder; }
-
- private:
-  QString m_folder;
-  platform::ProgramLocation* m_replaced;
-};
 
 }  // namespace
 
@@ -99,7 +71,7 @@ QString measure(int count, Measures& out) {
   output.close();
 
   // The program runs from the temporary folder, on the plain file, with its own settings.
-  const ProgramPlacedIn placed(folder.path());
+  const bench::ProgramPlacedIn placed(folder.path());
   qputenv("WIKU_PASSWORD", "");
   QStandardPaths::setTestModeEnabled(true);
 
@@ -143,7 +115,7 @@ QString measure(int count, Measures& out) {
   });
   if (!rawWritten) return QStringLiteral("the raw write-back failed");
 
-  out.peakMiB = peakResidentMiB();
+  out.peakMiB = bench::peakResidentMiB();
   window->close();
   QApplication::processEvents();
   return {};

@@ -22,8 +22,7 @@
 #include "generate.h"
 #include "output/postal_listing_printout.h"
 #include "platform/printer.h"
-#include "platform/service.h"
-#include "platform/system.h"
+#include "program_placed_in.h"
 #include "store/store_state.h"
 #include "windows/main/frmWiku.h"
 #include "windows/menu/frmWmenu.h"
@@ -107,19 +106,6 @@ void drawBare(const QString& path, const QList<std::array<QString, 5>>& blocks) 
   }
 }
 
-// The program placed in the benchmark's folder.
-class ProgramPlacedIn : public platform::ProgramLocation {
- public:
-  explicit ProgramPlacedIn(QString folder) : m_folder(std::move(folder)) {
-    platform::replaceService<platform::ProgramLocation>(this);
-  }
-  ~ProgramPlacedIn() override { platform::replaceService<platform::ProgramLocation>(nullptr); }
-  QString programFolder() const override { return m_folder; }
-
- private:
-  QString m_folder;
-};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -143,7 +129,7 @@ int main(int argc, char* argv[]) {
   ini.open(QIODevice::WriteOnly);
   ini.write("[Output]\nPrinter=pdf:listing.pdf\n");
   ini.close();
-  const ProgramPlacedIn placed(folder.path());
+  const bench::ProgramPlacedIn placed(folder.path());
   qputenv("WIKU_PASSWORD", "");
   QStandardPaths::setTestModeEnabled(true);
   if (!modMain::subStartup() || modMain::mainWindow() == nullptr) {
