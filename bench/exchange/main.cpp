@@ -1,6 +1,9 @@
 // Export and import of a generated customer book (N companies with three contacts each)
 // through wiku-db's library, beside the raw engine reading or inserting the same rows.
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <ctime>
@@ -9,6 +12,7 @@
 #include "maintenance/book_import.h"
 #include "maintenance/book_rows.h"
 #include "maintenance/exchange.h"
+#include "maintenance/listed_book.h"
 #include "raw_rows.h"
 #include "store/book.h"
 #include "store/dao.h"
@@ -35,15 +39,21 @@ int open(const QString& path, store::Database& db) {
   return store::defaultWorkspace().OpenDatabase(path, false, false, store::connectString({}), db);
 }
 
-// Reads the book and writes the file, as 'wiku-db export' does (without the disk write).
-QByteArray exportBook(const QString& path, maintenance::ExchangeFormat format) {
+// Reads the book and writes the file into OUT, as 'wiku-db export' does.
+bool exportBook(const QString& path, maintenance::ExchangeFormat format, QIODevice& out) {
   store::Database db;
-  maintenance::BookRows rows;
-  if (open(path, db) != store::errNone ||
-      maintenance::readBookRows(db, store::Book("clientes"), rows) != store::errNone)
-    return {};
   QStringList warnings;
-  return maintenance::exportBook(maintenance::listedCompanies(rows), format, warnings);
+  maintenance::ExportCounts counts;
+  return open(path, db) == store::errNone &&
+         maintenance::exportBook(db, store::Book("clientes"), format, out, warnings, counts) ==
+             store::errNone;
+}
+
+// The whole file, for importing it and comparing.
+QByteArray exportedFile(const QString& path, maintenance::ExchangeFormat format) {
+  QBuffer file;
+  file.open(QIODevice::WriteOnly);
+  return exportBook(path, format, file) ? file.data() : QByteArray();
 }
 
 // Parses the file and merges it into the fresh database PATH, as 'wiku-db import' does.
@@ -91,25 +101,27 @@ int main(int argc, char** argv) {
   const qint64 rawRead = timer.elapsed();
   out << "raw read: " << rawRows << " rows\n";
   {
-    // The export's reading alone: the book's rows, then the records built from them.
+    // The export's reading alone: the listed companies, their data and contacts.
     timer.restart();
     store::Database db;
-    maintenance::BookRows rows;
     open(book, db);
-    maintenance::readBookRows(db, store::Book("clientes"), rows);
-    line("read the rows", timer.elapsed(), rawRead);
-    timer.restart();
-    const qsizetype companies = maintenance::listedCompanies(rows).size();
-    line(QStringLiteral("build %1 records").arg(companies), timer.elapsed(), rawRead);
+    qsizetype companies = 0;
+    maintenance::forEachListedCompany(
+        db, store::Book("clientes"), [&](const maintenance::CompanyTexts&) { return ++companies; });
+    line(QStringLiteral("read %1 companies").arg(companies), timer.elapsed(), rawRead);
   }
 
   int run = 0;
   for (const auto& [name, format] : {std::pair{"vCard 4.0", maintenance::ExchangeFormat::VCard4},
                                      std::pair{"CSV", maintenance::ExchangeFormat::Csv}}) {
+    // Timed into the null device: the disk's own speed is not the program's.
+    QFile nowhere(QProcess::nullDevice());
+    nowhere.open(QIODevice::WriteOnly);
     timer.restart();
-    const QByteArray file = exportBook(book, format);
-    line(QStringLiteral("export %1 (%2 MB)").arg(name).arg(file.size() >> 20), timer.elapsed(),
-         rawRead);
+    exportBook(book, format, nowhere);
+    const qint64 exported = timer.elapsed();
+    const QByteArray file = exportedFile(book, format);
+    line(QStringLiteral("export %1 (%2 MB)").arg(name).arg(file.size() >> 20), exported, rawRead);
 
     const QString empty = folder.filePath(QStringLiteral("empty%1.mdb").arg(run));
     const QString rawTarget = folder.filePath(QStringLiteral("raw%1.mdb").arg(run++));
@@ -126,7 +138,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     line(QStringLiteral("import %1").arg(name), wikuImport, rawInsert);
-    if (exportBook(empty, format) != file) {
+    if (exportedFile(empty, format) != file) {
       out << "the imported book does not export as the file it came from\n";
       return 1;
     }

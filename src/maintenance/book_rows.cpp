@@ -1,6 +1,6 @@
 #include "maintenance/book_rows.h"
 
-#include <QSet>
+#include <type_traits>
 
 #include "store/errors.h"
 #include "store/query.h"
@@ -52,14 +52,18 @@ namespace {
 // Writes NAME's key at KEY; false when NAME holds a character outside ASCII, whose upper case
 // only the store's own function gives. Written through a pointer: appending character by
 // character costs more than the rest of the key.
-bool writeAsciiKey(char16_t* key, const QString& name) {
-  const char16_t* from = reinterpret_cast<const char16_t*>(name.constData());
-  for (qsizetype i = 0; i < name.size(); ++i) {
-    const char16_t u = from[i];
+template <typename Char>
+bool writeAsciiKey(Char* key, const Char* name, qsizetype size) {
+  for (qsizetype i = 0; i < size; ++i) {
+    const auto u = std::make_unsigned_t<Char>(name[i]);
     if (u >= 0x80) return false;
-    key[i] = (u >= 'a' && u <= 'z') ? char16_t(u - 'a' + 'A') : u;
+    key[i] = (u >= 'a' && u <= 'z') ? Char(u - 'a' + 'A') : Char(u);
   }
   return true;
+}
+
+bool writeAsciiKey(char16_t* key, const QString& name) {
+  return writeAsciiKey(key, reinterpret_cast<const char16_t*>(name.constData()), name.size());
 }
 
 }  // namespace
@@ -68,6 +72,15 @@ QString nameKey(const QString& name) {
   // Most names are ASCII: the same upper case as the store's, without its Unicode tables.
   QString key(name.size(), Qt::Uninitialized);
   return writeAsciiKey(reinterpret_cast<char16_t*>(key.data()), name) ? key : store::upperKey(name);
+}
+
+void appendNameKey(QByteArray& key, QByteArrayView name) {
+  const qsizetype start = key.size();
+  key.resize(start + name.size());
+  if (!writeAsciiKey(key.data() + start, name.data(), name.size())) {
+    key.resize(start);
+    key += store::upperKey(QString::fromUtf8(name)).toUtf8();
+  }
 }
 
 QString contactKey(const QString& ref, const QString& com) {
@@ -102,40 +115,6 @@ QHash<QString, const BookRow*> firstRows(const QList<BookRow>& rows, bool byCont
     if (!first.contains(key)) first.insert(key, &row);
   }
   return first;
-}
-
-QList<CompanyRecord> listedCompanies(const BookRows& rows) {
-  const QHash<QString, const BookRow*> data = firstRows(rows.refData, false);
-  const QHash<QString, const BookRow*> contactData = firstRows(rows.refComData, true);
-  const qsizetype contactFields = store::contactColumns().size();
-  // The listed contacts of each company by its key, each name pair once, with their data.
-  QHash<QString, QList<ContactRecord>> contactsOf;
-  QSet<QString> listedContacts;
-  listedContacts.reserve(rows.refCom.size());
-  for (const BookRow& row : rows.refCom) {
-    const QString key = contactKey(row.ref, row.com);
-    const qsizetype before = listedContacts.size();
-    listedContacts.insert(key);
-    if (listedContacts.size() == before) continue;
-    const BookRow* fields = contactData.value(key);
-    contactsOf[nameKey(row.ref)].append(
-        {row.com, fields ? fields->fields : QStringList(contactFields)});
-  }
-  QList<CompanyRecord> companies;
-  companies.reserve(rows.refs.size());
-  QSet<QString> listed;
-  listed.reserve(rows.refs.size());
-  for (const BookRow& ref : rows.refs) {
-    const QString key = nameKey(ref.ref);
-    // A name listed twice is one company.
-    const qsizetype before = listed.size();
-    listed.insert(key);
-    if (listed.size() == before) continue;
-    const BookRow* row = data.value(key);
-    companies.append({ref.ref, row ? row->fields : QStringList(store::referenceColumns().size()),
-                      contactsOf.take(key)});
-  }
-  return companies;
 }
 
 }  // namespace maintenance

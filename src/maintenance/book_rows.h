@@ -42,12 +42,10 @@ struct CompanyRecord {
 // The name key: names are equal when their upper-case forms are.
 QString nameKey(const QString& name);
 QString contactKey(const QString& ref, const QString& com);
+// The same key of a UTF-8 name, appended to KEY in UTF-8.
+void appendNameKey(QByteArray& key, QByteArrayView name);
 
 // The first data row of each name (or name pair), by key.
 QHash<QString, const BookRow*> firstRows(const QList<BookRow>& rows, bool byContact);
-
-// The companies of the reference list in its order, each name once, with their data and their
-// listed contacts.
-QList<CompanyRecord> listedCompanies(const BookRows& rows);
 
 }  // namespace maintenance

@@ -1,5 +1,6 @@
 #include <QHash>
 #include <algorithm>
+#include <vector>
 
 #include "maintenance/exchange.h"
 
@@ -13,8 +14,8 @@ constexpr int kCompanyColumn = -1, kContactColumn = -2, kFirstName = -3, kLastNa
 constexpr int kContactBase = 100;  // contact field i is column kContactBase + i
 
 // Appends VALUE as one cell, quoted when it holds a delimiter, a quote or a line break.
-void appendCell(QString& out, const QString& value) {
-  const bool plain = std::none_of(value.cbegin(), value.cend(), [](QChar c) {
+void appendCell(QByteArray& out, QByteArrayView value) {
+  const bool plain = std::none_of(value.begin(), value.end(), [](char c) {
     return c == ',' || c == '"' || c == '\n' || c == '\r';
   });
   if (plain) {
@@ -22,15 +23,17 @@ void appendCell(QString& out, const QString& value) {
     return;
   }
   out += '"';
-  out += QString(value).replace('"', QLatin1String("\"\""));
+  for (const char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
   out += '"';
 }
 
-// Appends the cells of VALUES, each after a comma unless it begins the row.
-void appendCells(QString& out, const QStringList& values, bool beginsRow = false) {
-  for (const QString& value : values) {
-    if (!beginsRow) out += ',';
-    beginsRow = false;
+// Appends the cells of VALUES, each after a comma.
+void appendCells(QByteArray& out, std::span<const QByteArrayView> values) {
+  for (const QByteArrayView value : values) {
+    out += ',';
     appendCell(out, value);
   }
 }
@@ -149,16 +152,16 @@ bool records(const QString& text, QChar delimiter, QList<QPair<int, QStringList>
 
 }  // namespace
 
-QByteArray writeCsv(const QList<CompanyRecord>& companies) {
-  QString out;
-  appendCells(
-      out,
-      QStringList{"Company"} + companyFieldLabels() + QStringList{"Contact"} + contactFieldLabels(),
-      true);
-  out += QLatin1String("\r\n");
-  const QStringList noContact(contactFieldLabels().size() + 1);
-  // Each row written straight into the text: no list of cells per row.
-  const auto appendRow = [&](const CompanyRecord& company, const ContactRecord* contact) {
+QByteArray csvHeader() {
+  QStringList labels = QStringList{"Company"} + companyFieldLabels();
+  labels << "Contact" << contactFieldLabels();
+  return labels.join(',').toUtf8() + "\r\n";
+}
+
+void appendCsvRows(QByteArray& out, const CompanyTexts& company) {
+  // A company without contacts has its row with the contact's columns empty.
+  static const std::vector<QByteArrayView> noContact(contactFieldLabels().size() + 1);
+  const auto appendRow = [&](const ContactTexts* contact) {
     appendCell(out, company.name);
     appendCells(out, company.fields);
     if (contact) {
@@ -168,13 +171,10 @@ QByteArray writeCsv(const QList<CompanyRecord>& companies) {
     } else {
       appendCells(out, noContact);
     }
-    out += QLatin1String("\r\n");
+    out += "\r\n";
   };
-  for (const CompanyRecord& company : companies) {
-    if (company.contacts.isEmpty()) appendRow(company, nullptr);
-    for (const ContactRecord& contact : company.contacts) appendRow(company, &contact);
-  }
-  return out.toUtf8();
+  if (company.contacts.empty()) appendRow(nullptr);
+  for (const ContactTexts& contact : company.contacts) appendRow(&contact);
 }
 
 bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,

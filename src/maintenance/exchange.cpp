@@ -1,6 +1,10 @@
 #include "maintenance/exchange.h"
 
+#include <QIODevice>
 #include <algorithm>
+#include <vector>
+
+#include "store/errors.h"
 
 namespace maintenance {
 namespace {
@@ -38,41 +42,48 @@ const QStringList& contactFieldLabels() {
   return labels;
 }
 
-QByteArray exportBook(const QList<CompanyRecord>& companies, ExchangeFormat format,
-                      QStringList& warnings) {
-  // Only a book that holds nameless entries is copied without them.
-  QList<CompanyRecord> named;
-  bool nameless = false;
-  for (const CompanyRecord& company : companies) {
-    nameless = nameless || company.name.isEmpty();
-    for (const ContactRecord& contact : company.contacts)
-      nameless = nameless || contact.name.isEmpty();
-  }
-  for (const CompanyRecord& company : nameless ? companies : QList<CompanyRecord>()) {
+int exportBook(store::Database& database, const store::Book& book, ExchangeFormat format,
+               QIODevice& out, QStringList& warnings, ExportCounts& counts) {
+  counts = {};
+  QByteArray pending = format == ExchangeFormat::Csv ? csvHeader() : QByteArray();
+  // Handed to OUT a megabyte or so at a time.
+  constexpr qsizetype kPiece = 1 << 20;
+  pending.reserve(2 * kPiece);
+  bool written = true;
+  const auto hand = [&] {
+    written = out.write(pending) == pending.size();
+    pending.resize(0);
+    return written;
+  };
+  std::vector<ContactTexts> named;
+  const int error = forEachListedCompany(database, book, [&](const CompanyTexts& company) {
     if (company.name.isEmpty()) {
       warnings << "a company without a name is left out";
-      continue;
+      return true;
     }
-    CompanyRecord kept = company;
-    kept.contacts.clear();
-    for (const ContactRecord& contact : company.contacts) {
-      if (contact.name.isEmpty())
-        warnings << QStringLiteral("a contact without a name of %1 is left out").arg(company.name);
-      else
-        kept.contacts.append(contact);
+    CompanyTexts kept = company;
+    if (std::any_of(company.contacts.begin(), company.contacts.end(),
+                    [](const ContactTexts& contact) { return contact.name.isEmpty(); })) {
+      named.clear();
+      for (const ContactTexts& contact : company.contacts) {
+        if (!contact.name.isEmpty())
+          named.push_back(contact);
+        else
+          warnings << QStringLiteral("a contact without a name of %1 is left out")
+                          .arg(QString::fromUtf8(company.name));
+      }
+      kept.contacts = named;
     }
-    named.append(std::move(kept));
-  }
-  const QList<CompanyRecord>& written = nameless ? named : companies;
-  switch (format) {
-    case ExchangeFormat::VCard4:
-      return writeVCards(written, true);
-    case ExchangeFormat::VCard3:
-      return writeVCards(written, false);
-    case ExchangeFormat::Csv:
-      return writeCsv(written);
-  }
-  return {};
+    ++counts.companies;
+    counts.contacts += qsizetype(kept.contacts.size());
+    if (format == ExchangeFormat::Csv)
+      appendCsvRows(pending, kept);
+    else
+      appendVCards(pending, kept, format == ExchangeFormat::VCard4);
+    return pending.size() < kPiece || hand();
+  });
+  if (error == store::errNone && written) hand();
+  return error;
 }
 
 bool parseExchange(const QByteArray& file, QList<ImportEntry>& entries, QStringList& warnings,

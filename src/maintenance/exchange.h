@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "maintenance/book_rows.h"
+#include "maintenance/listed_book.h"
+
+class QIODevice;
 
 // Address files in and out of a book: vCard 4.0 (RFC 6350) or 3.0, and CSV (RFC 4180, UTF-8,
 // a header row). Export writes one card or row per contact and one per company without
@@ -27,10 +29,17 @@ struct ImportEntry {
   QStringList contactFields;  // five
 };
 
-// Companies without a name and contacts without a name cannot be written as cards or rows:
-// WARNINGS names them.
-QByteArray exportBook(const QList<CompanyRecord>& companies, ExchangeFormat format,
-                      QStringList& warnings);
+struct ExportCounts {
+  qsizetype companies = 0;
+  qsizetype contacts = 0;
+};
+
+// Writes the book's listed companies to OUT as they are read, in pieces: a book of any size
+// is never held whole. Companies and contacts without a name cannot be written as cards or
+// rows: WARNINGS names them. Returns the store's error; a refused write stops the export and
+// is left on OUT (its error, or a QSaveFile that will not commit).
+int exportBook(store::Database& database, const store::Book& book, ExchangeFormat format,
+               QIODevice& out, QStringList& warnings, ExportCounts& counts);
 
 // Reads a vCard or CSV file (UTF-8, or Latin-1 when it is not valid UTF-8). False, with the
 // line in ERROR, for a file that is neither or is broken; WARNINGS names the cards and rows
@@ -38,12 +47,13 @@ QByteArray exportBook(const QList<CompanyRecord>& companies, ExchangeFormat form
 bool parseExchange(const QByteArray& file, QList<ImportEntry>& entries, QStringList& warnings,
                    QString& error);
 
-// The two formats, each for exchange.cpp.
-QByteArray writeVCards(const QList<CompanyRecord>& companies, bool version4);
+// The two formats, each for exchange.cpp: a company's cards or rows appended to OUT.
+void appendVCards(QByteArray& out, const CompanyTexts& company, bool version4);
 // vCards are read from the file's bytes (UTF8: as UTF-8, else as Latin-1), CSV from its text.
 bool readVCards(QByteArrayView file, bool utf8, QList<ImportEntry>& entries, QStringList& warnings,
                 QString& error);
-QByteArray writeCsv(const QList<CompanyRecord>& companies);
+QByteArray csvHeader();
+void appendCsvRows(QByteArray& out, const CompanyTexts& company);
 bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
              QString& error);
 

@@ -28,14 +28,11 @@ class CardWriter {
     raw(":");
   }
   // A value: its text escaped, or as it stands.
-  void value(QStringView text, bool escape = true) {
-    const QByteArray bytes = text.toUtf8();
-    write(bytes.constData(), bytes.size(), escape);
-  }
+  void value(QByteArrayView text, bool escape = true) { write(text.data(), text.size(), escape); }
   void separator(char c) { put(c); }
   void end() { m_out += "\r\n"; }
   // A whole property, left out when TEXT is empty.
-  void property(const char* nameAndParams, const QString& text) {
+  void property(const char* nameAndParams, QByteArrayView text) {
     if (text.isEmpty()) return;
     begin(nameAndParams);
     value(text);
@@ -84,42 +81,41 @@ class CardWriter {
   int m_column = 0;
 };
 
-void writeCard(QByteArray& out, const CompanyRecord& company, const ContactRecord* contact,
+void writeCard(QByteArray& out, const CompanyTexts& company, const ContactTexts* contact,
                bool version4) {
   CardWriter card(out);
   out += version4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n";
   if (!contact) out += version4 ? "KIND:org\r\n" : "X-ABShowAs:COMPANY\r\n";
-  const QString& name = contact ? contact->name : company.name;
+  const QByteArrayView name = contact ? contact->name : company.name;
   card.property("FN", name);
   if (!version4) {
     card.begin("N");
     if (contact) card.value(name);
-    card.value(u";;;;", false);
+    card.value(";;;;", false);
     card.end();
   }
   card.property("ORG", company.name);
+  const std::span<const QByteArrayView> fields = company.fields;
   bool anyAdr = false;
-  for (const int field : kAdrFields)
-    anyAdr = anyAdr || (field >= 0 && !company.fields.value(field).isEmpty());
+  for (const int field : kAdrFields) anyAdr = anyAdr || (field >= 0 && !fields[field].isEmpty());
   if (anyAdr) {
     card.begin(version4 ? "ADR;TYPE=work" : "ADR;TYPE=WORK");
     for (int i = 0; i < 7; ++i) {
       if (i > 0) card.separator(';');
-      if (kAdrFields[i] >= 0) card.value(company.fields.value(kAdrFields[i]));
+      if (kAdrFields[i] >= 0) card.value(fields[kAdrFields[i]]);
     }
     card.end();
   }
-  card.property("URL", company.fields.value(kWebsite));
-  card.property(kTaxProperty, company.fields.value(kTaxNumber));
-  card.property(kDistanceProperty, company.fields.value(kDistance));
+  card.property("URL", fields[kWebsite]);
+  card.property(kTaxProperty, fields[kTaxNumber]);
+  card.property(kDistanceProperty, fields[kDistance]);
   if (contact) {
-    const QStringList& f = contact->fields;
-    card.property(version4 ? "TEL;VALUE=text;TYPE=work,voice" : "TEL;TYPE=WORK,VOICE",
-                  f.value(kPhone));
-    card.property(version4 ? "TEL;VALUE=text;TYPE=work,fax" : "TEL;TYPE=WORK,FAX", f.value(kFax));
-    card.property(version4 ? "TEL;VALUE=text;TYPE=cell" : "TEL;TYPE=CELL", f.value(kMobile));
-    card.property(version4 ? "EMAIL;TYPE=work" : "EMAIL;TYPE=INTERNET,WORK", f.value(kEmail));
-    card.property("NOTE", f.value(kNotes));
+    const std::span<const QByteArrayView> f = contact->fields;
+    card.property(version4 ? "TEL;VALUE=text;TYPE=work,voice" : "TEL;TYPE=WORK,VOICE", f[kPhone]);
+    card.property(version4 ? "TEL;VALUE=text;TYPE=work,fax" : "TEL;TYPE=WORK,FAX", f[kFax]);
+    card.property(version4 ? "TEL;VALUE=text;TYPE=cell" : "TEL;TYPE=CELL", f[kMobile]);
+    card.property(version4 ? "EMAIL;TYPE=work" : "EMAIL;TYPE=INTERNET,WORK", f[kEmail]);
+    card.property("NOTE", f[kNotes]);
   }
   out += "END:VCARD\r\n";
 }
@@ -311,14 +307,9 @@ bool entryOf(const QList<ContentLine>& card, int beginLine, ImportEntry& entry,
 
 }  // namespace
 
-QByteArray writeVCards(const QList<CompanyRecord>& companies, bool version4) {
-  QByteArray out;
-  for (const CompanyRecord& company : companies) {
-    if (company.contacts.isEmpty()) writeCard(out, company, nullptr, version4);
-    for (const ContactRecord& contact : company.contacts)
-      writeCard(out, company, &contact, version4);
-  }
-  return out;
+void appendVCards(QByteArray& out, const CompanyTexts& company, bool version4) {
+  if (company.contacts.empty()) writeCard(out, company, nullptr, version4);
+  for (const ContactTexts& contact : company.contacts) writeCard(out, company, &contact, version4);
 }
 
 bool readVCards(QByteArrayView text, bool utf8, QList<ImportEntry>& entries, QStringList& warnings,

@@ -1,6 +1,7 @@
 #include "command.h"
 #include "commands.h"
 #include "maintenance/duplicates.h"
+#include "maintenance/listed_book.h"
 #include "open_database.h"
 #include "store/errors.h"
 
@@ -19,10 +20,12 @@ class DuplicatesCommand : public Command {
  protected:
   int execute(Invocation& invocation) const override {
     store::Database database;
-    maintenance::BookRows rows;
-    if (!openBookRows(invocation, database, rows)) return kFailed;
-    const QList<maintenance::DuplicateGroup> groups =
-        maintenance::findDuplicates(maintenance::listedCompanies(rows));
+    QList<maintenance::CompanyRecord> companies;
+    if (!openDatabase(invocation, database)) return kFailed;
+    if (const int error =
+            maintenance::listedCompanies(database, store::Book(invocation.book), companies))
+      return invocation.fail(QString::fromUtf8(store::describe(error)));
+    const QList<maintenance::DuplicateGroup> groups = maintenance::findDuplicates(companies);
     QTextStream& out = invocation.console.out;
     for (const maintenance::DuplicateGroup& group : groups) {
       out << "Same " << group.reason << ":\n";

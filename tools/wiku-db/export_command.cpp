@@ -1,8 +1,8 @@
+#include <QBuffer>
 #include <QSaveFile>
 
 #include "command.h"
 #include "commands.h"
-#include "maintenance/book_rows.h"
 #include "maintenance/exchange.h"
 #include "open_database.h"
 #include "store/errors.h"
@@ -37,33 +37,41 @@ class ExportCommand : public Command {
       return kUsage;
     }
     store::Database database;
-    maintenance::BookRows rows;
-    if (!openBookRows(invocation, database, rows)) return kFailed;
-    database.Close();
-    const QList<maintenance::CompanyRecord> companies = maintenance::listedCompanies(rows);
+    if (!openDatabase(invocation, database)) return kFailed;
+    const store::Book book(invocation.book);
     QStringList warnings;
-    const QByteArray file = maintenance::exportBook(companies, format, warnings);
-    for (const QString& warning : warnings)
-      invocation.console.err << "wiku-db: " << warning << '\n';
-
-    qsizetype contacts = 0;
-    for (const auto& company : companies) contacts += company.contacts.size();
-    const QString summary = QStringLiteral("exported %1 companies and %2 contacts of the %3 book")
-                                .arg(companies.size())
-                                .arg(contacts)
-                                .arg(bookName(invocation));
+    maintenance::ExportCounts counts;
+    const auto summary = [&] {
+      return QStringLiteral("exported %1 companies and %2 contacts of the %3 book")
+          .arg(counts.companies)
+          .arg(counts.contacts)
+          .arg(bookName(invocation));
+    };
+    const auto warn = [&] {
+      for (const QString& warning : warnings)
+        invocation.console.err << "wiku-db: " << warning << '\n';
+    };
     if (invocation.arguments.isEmpty()) {
-      invocation.console.out << QString::fromUtf8(file);
-      invocation.console.err << "wiku-db: " << summary << '\n';
+      QBuffer file;
+      file.open(QIODevice::WriteOnly);
+      if (const int error = maintenance::exportBook(database, book, format, file, warnings, counts))
+        return invocation.fail(QString::fromUtf8(store::describe(error)));
+      warn();
+      invocation.console.out << QString::fromUtf8(file.data());
+      invocation.console.err << "wiku-db: " << summary() << '\n';
       return kDone;
     }
     // Written whole or not at all: an existing file is replaced only by a complete one.
-    QSaveFile out(invocation.arguments.at(0));
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())
-      return invocation.fail(
-          QStringLiteral("cannot write %1: %2").arg(invocation.arguments.at(0), out.errorString()));
-    invocation.console.out << "wiku-db: " << summary << " to " << invocation.arguments.at(0)
-                           << '\n';
+    const QString path = invocation.arguments.at(0);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+      return invocation.fail(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+    if (const int error = maintenance::exportBook(database, book, format, out, warnings, counts))
+      return invocation.fail(QString::fromUtf8(store::describe(error)));
+    warn();
+    if (!out.commit())
+      return invocation.fail(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+    invocation.console.out << "wiku-db: " << summary() << " to " << path << '\n';
     return kDone;
   }
 };
