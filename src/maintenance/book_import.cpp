@@ -31,10 +31,6 @@ QStringList merge(ImportPlan::Record& record, const QStringList& given, const QS
   return changed;
 }
 
-QVariant valueOf(const QString& field) {
-  return field.isEmpty() ? QVariant() : QVariant(field);
-}
-
 }  // namespace
 
 ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
@@ -154,25 +150,33 @@ int applyImport(store::Database& database, const store::Book& book, const Import
                                 .arg(book.table(store::kRefComData), assignments(comFields)));
     // Table by table: the engine's page cache then holds one table and its index at a time.
     int error = store::errNone;
-    const auto keysOf = [](const ImportPlan::Record& record, bool isContact) {
-      return isContact ? QVariantList{record.ref, record.com} : QVariantList{record.ref};
+    // Binds the record's names from the first slot on; returns the next slot.
+    const auto bindNames = [](store::Query& query, const ImportPlan::Record& record,
+                              bool isContact) {
+      query.bind(1, record.ref);
+      if (isContact) query.bind(2, record.com);
+      return isContact ? 3 : 2;
     };
     const auto addListRows = [&](const QList<ImportPlan::Record>& records, bool isContact) {
+      store::Query& add = isContact ? addCom : addRef;
       for (qsizetype i = 0; error == store::errNone && i < records.size(); ++i) {
-        if (records[i].addListRow)
-          error = (isContact ? addCom : addRef).exec(keysOf(records[i], isContact));
+        if (!records[i].addListRow) continue;
+        bindNames(add, records[i], isContact);
+        error = add.run();
       }
     };
     const auto writeData = [&](const QList<ImportPlan::Record>& records, bool isContact) {
       for (qsizetype i = 0; error == store::errNone && i < records.size(); ++i) {
         const ImportPlan::Record& record = records[i];
         if (!record.dirty) continue;
-        QVariantList values;
-        for (const QString& field : record.fields) values << valueOf(field);
-        if (record.dataRow != 0)
-          error = (isContact ? setComData : setRefData).exec(values << record.dataRow);
-        else
-          error = (isContact ? addComData : addRefData).exec(keysOf(record, isContact) + values);
+        // An update sets the fields, then names its row; an insert names the record first.
+        const bool update = record.dataRow != 0;
+        store::Query& query =
+            update ? (isContact ? setComData : setRefData) : (isContact ? addComData : addRefData);
+        int slot = update ? 1 : bindNames(query, record, isContact);
+        for (const QString& field : record.fields) query.bind(slot++, field, true);
+        if (update) query.bind(slot, record.dataRow);
+        error = query.run();
       }
     };
     addListRows(plan.companies, false);

@@ -14,12 +14,12 @@ constexpr int kCompanyColumn = -1, kContactColumn = -2, kFirstName = -3, kLastNa
 constexpr int kContactBase = 100;  // contact field i is column kContactBase + i
 
 // Appends VALUE as one cell, quoted when it holds a delimiter, a quote or a line break.
-void appendCell(QByteArray& out, QByteArrayView value) {
+void appendCell(std::string& out, QByteArrayView value) {
   const bool plain = std::none_of(value.begin(), value.end(), [](char c) {
     return c == ',' || c == '"' || c == '\n' || c == '\r';
   });
   if (plain) {
-    out += value;
+    out.append(value.data(), size_t(value.size()));
     return;
   }
   out += '"';
@@ -31,7 +31,7 @@ void appendCell(QByteArray& out, QByteArrayView value) {
 }
 
 // Appends the cells of VALUES, each after a comma.
-void appendCells(QByteArray& out, std::span<const QByteArrayView> values) {
+void appendCells(std::string& out, std::span<const QByteArrayView> values) {
   for (const QByteArrayView value : values) {
     out += ',';
     appendCell(out, value);
@@ -152,13 +152,13 @@ bool records(const QString& text, QChar delimiter, QList<QPair<int, QStringList>
 
 }  // namespace
 
-QByteArray csvHeader() {
+std::string csvHeader() {
   QStringList labels = QStringList{"Company"} + companyFieldLabels();
   labels << "Contact" << contactFieldLabels();
-  return labels.join(',').toUtf8() + "\r\n";
+  return (labels.join(',') + "\r\n").toStdString();
 }
 
-void appendCsvRows(QByteArray& out, const CompanyTexts& company) {
+void appendCsvRows(std::string& out, const CompanyTexts& company) {
   // A company without contacts has its row with the contact's columns empty.
   static const std::vector<QByteArrayView> noContact(contactFieldLabels().size() + 1);
   const auto appendRow = [&](const ContactTexts* contact) {

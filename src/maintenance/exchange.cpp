@@ -45,14 +45,14 @@ const QStringList& contactFieldLabels() {
 int exportBook(store::Database& database, const store::Book& book, ExchangeFormat format,
                QIODevice& out, QStringList& warnings, ExportCounts& counts) {
   counts = {};
-  QByteArray pending = format == ExchangeFormat::Csv ? csvHeader() : QByteArray();
+  std::string pending = format == ExchangeFormat::Csv ? csvHeader() : std::string();
   // Handed to OUT a megabyte or so at a time.
   constexpr qsizetype kPiece = 1 << 20;
   pending.reserve(2 * kPiece);
   bool written = true;
   const auto hand = [&] {
-    written = out.write(pending) == pending.size();
-    pending.resize(0);
+    written = out.write(pending.data(), qsizetype(pending.size())) == qsizetype(pending.size());
+    pending.clear();
     return written;
   };
   std::vector<ContactTexts> named;
@@ -80,7 +80,7 @@ int exportBook(store::Database& database, const store::Book& book, ExchangeForma
       appendCsvRows(pending, kept);
     else
       appendVCards(pending, kept, format == ExchangeFormat::VCard4);
-    return pending.size() < kPiece || hand();
+    return qsizetype(pending.size()) < kPiece || hand();
   });
   if (error == store::errNone && written) hand();
   return error;

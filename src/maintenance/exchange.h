@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 #include "maintenance/listed_book.h"
 
@@ -48,12 +49,12 @@ bool parseExchange(const QByteArray& file, QList<ImportEntry>& entries, QStringL
                    QString& error);
 
 // The two formats, each for exchange.cpp: a company's cards or rows appended to OUT.
-void appendVCards(QByteArray& out, const CompanyTexts& company, bool version4);
+void appendVCards(std::string& out, const CompanyTexts& company, bool version4);
 // vCards are read from the file's bytes (UTF8: as UTF-8, else as Latin-1), CSV from its text.
 bool readVCards(QByteArrayView file, bool utf8, QList<ImportEntry>& entries, QStringList& warnings,
                 QString& error);
-QByteArray csvHeader();
-void appendCsvRows(QByteArray& out, const CompanyTexts& company);
+std::string csvHeader();
+void appendCsvRows(std::string& out, const CompanyTexts& company);
 bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
              QString& error);
 

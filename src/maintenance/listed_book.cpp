@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "store/errors.h"
@@ -10,49 +13,99 @@
 namespace maintenance {
 namespace {
 
-// The texts of a table's rows, WIDTH to a row, one after another in one buffer: a whole book
-// in a few allocations. Views into it hold once every row is in.
-class TextTable {
+// The rows of a table, each row's texts side by side, each after its length, in large chunks:
+// a whole book in a few allocations, and a row never moves once it is in, so views into it
+// (hash keys among them) hold while the table grows.
+class RowStore {
  public:
-  explicit TextTable(qsizetype width) : m_width(width) {}
+  // Appends a row; returns where it begins.
+  const char* append(std::span<const QByteArrayView> texts) {
+    qsizetype size = 0;
+    for (const QByteArrayView text : texts) size += qsizetype(sizeof(quint32)) + text.size();
+    if (m_left < size) {
+      const qsizetype chunk = std::max(kChunk, size);
+      // Left uninitialised: every byte is written before it is read.
+      m_chunks.emplace_back(new char[size_t(chunk)]);
+      m_free = m_chunks.back().get();
+      m_left = chunk;
+    }
+    const char* row = m_free;
+    for (const QByteArrayView text : texts) {
+      const quint32 length = quint32(text.size());
+      std::memcpy(m_free, &length, sizeof length);
+      std::memcpy(m_free + sizeof length, text.data(), size_t(text.size()));
+      m_free += sizeof length + size_t(text.size());
+    }
+    m_left -= size;
+    return row;
+  }
 
-  // Appends TEXT, read as Qt reads UTF-8 when it is not valid UTF-8.
-  void append(QByteArrayView text) {
-    if (text.isValidUtf8())
-      m_bytes += text;
-    else
-      m_bytes += QString::fromUtf8(text).toUtf8();
-    m_ends.push_back(m_bytes.size());
-  }
-  // Appends the key of the name TEXT.
-  void appendKey(QByteArrayView name) {
-    appendNameKey(m_bytes, name);
-    m_ends.push_back(m_bytes.size());
-  }
-  // Appends the key of the contact COM of company REF.
-  void appendKey(QByteArrayView ref, QByteArrayView com) {
-    appendNameKey(m_bytes, ref);
-    m_bytes += '\0';
-    appendKey(com);
+  // Empty again, keeping its first chunk for the rows to come.
+  void clear() {
+    if (m_chunks.empty()) return;
+    m_chunks.resize(1);
+    m_free = m_chunks.front().get();
+    m_left = kChunk;
   }
 
-  qsizetype rows() const { return qsizetype(m_ends.size()) / m_width; }
-  QByteArrayView at(qsizetype row, qsizetype column = 0) const {
-    const qsizetype index = row * m_width + column;
-    const qsizetype start = index == 0 ? 0 : m_ends[index - 1];
-    return QByteArrayView(m_bytes.constData() + start, m_ends[index] - start);
+  // The texts of ROW, COUNT of them from the first.
+  static void read(const char* row, QByteArrayView* texts, qsizetype count) {
+    for (qsizetype i = 0; i < count; ++i) {
+      quint32 length = 0;
+      std::memcpy(&length, row, sizeof length);
+      texts[i] = QByteArrayView(row + sizeof length, length);
+      row += sizeof length + length;
+    }
   }
-  void copyRow(qsizetype row, QByteArrayView* to) const {
-    for (qsizetype column = 0; column < m_width; ++column) to[column] = at(row, column);
+  static QByteArrayView first(const char* row) {
+    QByteArrayView text;
+    read(row, &text, 1);
+    return text;
   }
 
  private:
-  qsizetype m_width;
-  QByteArray m_bytes;
-  std::vector<qsizetype> m_ends;
+  static constexpr qsizetype kChunk = qsizetype(4) << 20;
+  std::vector<std::unique_ptr<char[]>> m_chunks;
+  char* m_free = nullptr;
+  qsizetype m_left = 0;
 };
 
-// Runs SQL and calls ON_ROW with each row.
+// The texts of a row as read, valid UTF-8: bytes that are not are read as Qt reads them.
+class RowTexts {
+ public:
+  explicit RowTexts(qsizetype width) : m_texts(width), m_repaired(width) {}
+  void set(qsizetype column, QByteArrayView text) {
+    if (!text.isValidUtf8()) text = m_repaired[column] = QString::fromUtf8(text).toUtf8();
+    m_texts[column] = text;
+  }
+  std::span<const QByteArrayView> all() const { return m_texts; }
+
+ private:
+  std::vector<QByteArrayView> m_texts;
+  std::vector<QByteArray> m_repaired;
+};
+
+// Keys of names, built in one buffer reused row after row.
+class KeyMaker {
+ public:
+  QByteArrayView of(QByteArrayView name) {
+    m_key.resize(0);
+    appendNameKey(m_key, name);
+    return m_key;
+  }
+  QByteArrayView of(QByteArrayView ref, QByteArrayView com) {
+    m_key.resize(0);
+    appendNameKey(m_key, ref);
+    m_key += '\0';
+    appendNameKey(m_key, com);
+    return m_key;
+  }
+
+ private:
+  QByteArray m_key;
+};
+
+// Runs SQL and calls ON_ROW with each row, until it returns false.
 template <typename OnRow>
 int eachRow(store::Database& database, const QString& sql, OnRow onRow) {
   store::Query query(database, sql);
@@ -70,12 +123,103 @@ QString namedRows(const QString& table, bool hasCom, const QStringList& fields =
       .arg((names + fields).join(", "), table, where);
 }
 
-// A company by its key: its data row and its chain of listed contacts (-1: none).
+// A data table read in row order as its rows are asked for. The program writes a record's
+// data row with its list row, so the rows mostly come in the order they are asked for and are
+// taken as they pass, kept nowhere; a row passed over on the way is kept (the first of its
+// key) for when its name comes.
+class DataRows {
+ public:
+  DataRows(store::Database& database, const QString& table, bool hasCom, const QStringList& fields)
+      : m_query(database, namedRows(table, hasCom, fields)),
+        m_hasCom(hasCom),
+        m_row(1 + fields.size()) {}
+
+  // The first row of KEY (its key, then its fields), or null when there is none or on an
+  // error. Valid until forgetRecent().
+  const char* find(QByteArrayView key) {
+    if (const auto kept = m_keptRows.constFind(key); kept != m_keptRows.cend()) return *kept;
+    if (!m_started) {
+      m_started = true;
+      m_error = m_query.exec();
+    }
+    const int names = m_hasCom ? 2 : 1;
+    for (; m_error == store::errNone && m_query.hasRow(); m_error = m_query.next()) {
+      const QByteArrayView rowKey =
+          m_hasCom ? m_keys.of(m_query.utf8(0), m_query.utf8(1)) : m_keys.of(m_query.utf8(0));
+      const bool wanted = rowKey == key;
+      if (!wanted && m_keptRows.contains(rowKey)) continue;
+      m_row.set(0, rowKey);
+      for (qsizetype i = 1; i < qsizetype(m_row.all().size()); ++i)
+        m_row.set(i, m_query.utf8(int(names + i - 1)));
+      if (wanted) {
+        const char* row = m_recent.append(m_row.all());
+        m_error = m_query.next();
+        return row;
+      }
+      const char* kept = m_kept.append(m_row.all());
+      m_keptRows.insert(RowStore::first(kept), kept);
+    }
+    return nullptr;
+  }
+  void forgetRecent() { m_recent.clear(); }
+  int error() const { return m_error; }
+
+ private:
+  store::Query m_query;
+  bool m_hasCom;
+  bool m_started = false;
+  int m_error = store::errNone;
+  KeyMaker m_keys;
+  RowTexts m_row;
+  RowStore m_recent, m_kept;
+  QHash<QByteArrayView, const char*> m_keptRows;
+};
+
+// A company with listed contacts, by its key: the chain of its contacts, and whether it has
+// been visited.
 struct CompanyLinks {
-  qsizetype dataRow = -1;
   qsizetype firstContact = -1;
   qsizetype lastContact = -1;
   bool listed = false;
+};
+
+// A listed contact: its row (its key, its company's key, its name) and the next contact of
+// the same company (-1: none).
+struct ContactLink {
+  const char* row;
+  qsizetype next = -1;
+};
+
+// The contact list, read whole: a company's contacts may be listed anywhere in it.
+struct ContactList {
+  RowStore rows;
+  std::vector<ContactLink> contacts;
+  QHash<QByteArrayView, CompanyLinks> companies;
+
+  int read(store::Database& database, const QString& table) {
+    KeyMaker keys, companyKeys;
+    QSet<QByteArrayView> listed;
+    RowTexts row(3);
+    store::Query query(database, namedRows(table, true));
+    int error = query.exec();
+    for (; error == store::errNone && query.hasRow(); error = query.next()) {
+      const QByteArrayView key = keys.of(query.utf8(0), query.utf8(1));
+      if (listed.contains(key)) continue;
+      row.set(0, key);
+      row.set(1, companyKeys.of(query.utf8(0)));
+      row.set(2, query.utf8(1));
+      const char* stored = rows.append(row.all());
+      QByteArrayView storedKeys[2];
+      RowStore::read(stored, storedKeys, 2);
+      listed.insert(storedKeys[0]);
+      CompanyLinks& links = companies[storedKeys[1]];
+      const qsizetype at = qsizetype(contacts.size());
+      (links.lastContact < 0 ? links.firstContact : contacts[links.lastContact].next) = at;
+      links.lastContact = at;
+      contacts.push_back({stored});
+    }
+    return error;
+  }
 };
 
 }  // namespace
@@ -86,100 +230,61 @@ int forEachListedCompany(store::Database& database, const store::Book& book,
   const QStringList& contactFields = store::contactColumns();
   const qsizetype companyWidth = companyFields.size();
   const qsizetype contactWidth = contactFields.size();
-
-  TextTable companyData(companyWidth), companyDataKeys(1);
-  int error = eachRow(database, namedRows(book.table(store::kRefData), false, companyFields),
-                      [&](const store::Query& row) {
-                        companyDataKeys.appendKey(row.utf8(0));
-                        for (int i = 0; i < companyWidth; ++i) companyData.append(row.utf8(1 + i));
-                        return true;
-                      });
-  TextTable contactData(contactWidth), contactDataKeys(1);
-  if (error == store::errNone)
-    error = eachRow(database, namedRows(book.table(store::kRefComData), true, contactFields),
-                    [&](const store::Query& row) {
-                      contactDataKeys.appendKey(row.utf8(0), row.utf8(1));
-                      for (int i = 0; i < contactWidth; ++i) contactData.append(row.utf8(2 + i));
-                      return true;
-                    });
-  // The contact list: each row's name, its key and its company's key.
-  TextTable contacts(1), contactKeys(1), contactCompanyKeys(1);
-  if (error == store::errNone)
-    error = eachRow(database, namedRows(book.table(store::kRefCom), true),
-                    [&](const store::Query& row) {
-                      contacts.append(row.utf8(1));
-                      contactKeys.appendKey(row.utf8(0), row.utf8(1));
-                      contactCompanyKeys.appendKey(row.utf8(0));
-                      return true;
-                    });
-  if (error != store::errNone) return error;
-
-  QHash<QByteArrayView, CompanyLinks> companies;
-  companies.reserve(companyData.rows());
-  for (qsizetype row = 0; row < companyData.rows(); ++row) {
-    CompanyLinks& links = companies[companyDataKeys.at(row)];
-    if (links.dataRow < 0) links.dataRow = row;
-  }
-  QHash<QByteArrayView, qsizetype> contactDataRow;
-  contactDataRow.reserve(contactData.rows());
-  for (qsizetype row = 0; row < contactData.rows(); ++row) {
-    const QByteArrayView key = contactDataKeys.at(row);
-    if (!contactDataRow.contains(key)) contactDataRow.insert(key, row);
-  }
-  // Each company's contacts chained in list order, a contact listed twice once.
-  std::vector<qsizetype> nextContact(contacts.rows(), -1);
-  QSet<QByteArrayView> listedContacts;
-  listedContacts.reserve(contacts.rows());
-  for (qsizetype row = 0; row < contacts.rows(); ++row) {
-    const qsizetype before = listedContacts.size();
-    listedContacts.insert(contactKeys.at(row));
-    if (listedContacts.size() == before) continue;
-    CompanyLinks& links = companies[contactCompanyKeys.at(row)];
-    (links.lastContact < 0 ? links.firstContact : nextContact[links.lastContact]) = row;
-    links.lastContact = row;
-  }
+  ContactList contactList;
+  if (const int error = contactList.read(database, book.table(store::kRefCom))) return error;
+  DataRows companyData(database, book.table(store::kRefData), false, companyFields);
+  DataRows contactData(database, book.table(store::kRefComData), true, contactFields);
 
   // The reference list, read as it is visited.
   const std::vector<QByteArrayView> noFields(std::max(companyWidth, contactWidth));
-  std::vector<QByteArrayView> fields(companyWidth), fieldsOfContacts;
-  std::vector<ContactTexts> listed;
-  QSet<QByteArray> listedWithoutRows;
-  QByteArray key, repaired;
-  return eachRow(database, namedRows(book.table(store::kRef), false), [&](const store::Query& row) {
-    QByteArrayView name = row.utf8(0);
-    if (!name.isValidUtf8()) name = repaired = QString::fromUtf8(name).toUtf8();
-    key.resize(0);
-    appendNameKey(key, name);
-    const auto found = companies.find(key);
-    if (found == companies.end()) {
-      // Listed, but without data or contacts.
-      if (listedWithoutRows.contains(key)) return true;
-      listedWithoutRows.insert(key);
-      return visit({name, std::span(noFields).first(companyWidth), {}});
-    }
-    if (found->listed) return true;
-    found->listed = true;
-    if (found->dataRow >= 0) companyData.copyRow(found->dataRow, fields.data());
-    listed.clear();
-    for (qsizetype at = found->firstContact; at >= 0; at = nextContact[at])
-      listed.push_back({contacts.at(at), {}});
-    // The contacts' fields side by side, set once the vector no longer grows.
-    fieldsOfContacts.resize(listed.size() * contactWidth);
-    for (qsizetype i = 0, at = found->firstContact; at >= 0; ++i, at = nextContact[at]) {
-      const qsizetype dataRow = contactDataRow.value(contactKeys.at(at), -1);
-      const std::span<QByteArrayView> own =
-          std::span(fieldsOfContacts).subspan(i * contactWidth, contactWidth);
-      if (dataRow >= 0)
-        contactData.copyRow(dataRow, own.data());
-      else
-        std::fill(own.begin(), own.end(), QByteArrayView());
-      listed[i].fields = own;
-    }
-    return visit({name,
-                  found->dataRow >= 0 ? std::span<const QByteArrayView>(fields)
-                                      : std::span(noFields).first(companyWidth),
-                  listed});
-  });
+  std::vector<QByteArrayView> companyTexts(1 + companyWidth), contactTexts;
+  std::vector<ContactTexts> contacts;
+  QSet<QByteArray> listedWithoutContacts;
+  KeyMaker keys;
+  RowTexts refRow(1);
+  const int error =
+      eachRow(database, namedRows(book.table(store::kRef), false), [&](const store::Query& row) {
+        refRow.set(0, row.utf8(0));
+        const QByteArrayView name = refRow.all()[0];
+        const QByteArrayView key = keys.of(name);
+        // A name listed twice is one company.
+        const auto links = contactList.companies.find(key);
+        if (links != contactList.companies.end()) {
+          if (links->listed) return true;
+          links->listed = true;
+        } else {
+          const qsizetype before = listedWithoutContacts.size();
+          listedWithoutContacts.insert(key.toByteArray());
+          if (listedWithoutContacts.size() == before) return true;
+        }
+        companyData.forgetRecent();
+        contactData.forgetRecent();
+        const char* data = companyData.find(key);
+        if (data) RowStore::read(data, companyTexts.data(), 1 + companyWidth);
+        contacts.clear();
+        contactTexts.resize(0);
+        if (links != contactList.companies.end()) {
+          // Each contact's data row side by side: its key, then its fields.
+          QByteArrayView listRow[3];
+          for (qsizetype at = links->firstContact; at >= 0; at = contactList.contacts[at].next) {
+            RowStore::read(contactList.contacts[at].row, listRow, 3);
+            contactTexts.resize(contactTexts.size() + size_t(1 + contactWidth));
+            QByteArrayView* own = &contactTexts.back() - contactWidth;
+            if (const char* contactRow = contactData.find(listRow[0]))
+              RowStore::read(contactRow, own, 1 + contactWidth);
+            contacts.push_back({listRow[2], {}});
+          }
+          for (size_t i = 0; i < contacts.size(); ++i)
+            contacts[i].fields = std::span<const QByteArrayView>(contactTexts)
+                                     .subspan(i * size_t(1 + contactWidth) + 1, contactWidth);
+        }
+        return visit({name,
+                      data ? std::span<const QByteArrayView>(companyTexts).subspan(1)
+                           : std::span(noFields).first(companyWidth),
+                      contacts});
+      });
+  if (error != store::errNone) return error;
+  return companyData.error() != store::errNone ? companyData.error() : contactData.error();
 }
 
 int listedCompanies(store::Database& database, const store::Book& book,

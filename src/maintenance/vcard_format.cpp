@@ -20,7 +20,7 @@ constexpr const char* kDistanceProperty = "X-WIKU-DISTANCE";
 // inside a character.
 class CardWriter {
  public:
-  explicit CardWriter(QByteArray& out) : m_out(out) {}
+  explicit CardWriter(std::string& out) : m_out(out) {}
 
   void begin(const char* nameAndParams) {
     m_column = 0;
@@ -77,11 +77,11 @@ class CardWriter {
     ++m_column;
   }
 
-  QByteArray& m_out;
+  std::string& m_out;
   int m_column = 0;
 };
 
-void writeCard(QByteArray& out, const CompanyTexts& company, const ContactTexts* contact,
+void writeCard(std::string& out, const CompanyTexts& company, const ContactTexts* contact,
                bool version4) {
   CardWriter card(out);
   out += version4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n";
@@ -307,7 +307,7 @@ bool entryOf(const QList<ContentLine>& card, int beginLine, ImportEntry& entry,
 
 }  // namespace
 
-void appendVCards(QByteArray& out, const CompanyTexts& company, bool version4) {
+void appendVCards(std::string& out, const CompanyTexts& company, bool version4) {
   if (company.contacts.empty()) writeCard(out, company, nullptr, version4);
   for (const ContactTexts& contact : company.contacts) writeCard(out, company, &contact, version4);
 }

@@ -1,5 +1,8 @@
 #include "store/query.h"
 
+#include <QStringEncoder>
+#include <utility>
+
 #include "store/connection.h"
 #include "store/errors.h"
 
@@ -10,6 +13,20 @@ struct Query::Impl {
   SqlStatement statement;
   QString text;
   int prepareError = errNone;
+  int bindResult = SQLITE_OK;
+  // Texts are encoded here, then copied by the engine into the value it keeps for the slot.
+  QStringEncoder encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+  QByteArray utf8;
+
+  // Ready for new values: a statement that has run is reset first.
+  sqlite3_stmt* unbound() {
+    sqlite3_stmt* handle = statement.handle();
+    if (handle && sqlite3_stmt_busy(handle)) sqlite3_reset(handle);
+    return handle;
+  }
+  void keep(int rc) {
+    if (bindResult == SQLITE_OK) bindResult = rc;
+  }
 };
 
 Query::Query(Database& database, const QString& text) : d(std::make_unique<Impl>()) {
@@ -37,6 +54,34 @@ int Query::next() {
   const int rc = d->statement.step();
   m_hasRow = rc == SQLITE_ROW;
   return m_hasRow || rc == SQLITE_DONE ? errNone : errorFromSqlite(d->db, rc);
+}
+
+void Query::bind(int index, QStringView text, bool emptyAsNull) {
+  if (d->prepareError != errNone) return;
+  sqlite3_stmt* handle = d->unbound();
+  if (emptyAsNull && text.isEmpty()) {
+    d->keep(sqlite3_bind_null(handle, index));
+    return;
+  }
+  d->utf8.resize(d->encoder.requiredSpace(text.size()));
+  const char* end = d->encoder.appendToBuffer(d->utf8.data(), text);
+  d->keep(sqlite3_bind_text(handle, index, d->utf8.constData(), int(end - d->utf8.constData()),
+                            SQLITE_TRANSIENT));
+}
+
+void Query::bind(int index, qlonglong value) {
+  if (d->prepareError == errNone) d->keep(sqlite3_bind_int64(d->unbound(), index, value));
+}
+
+int Query::run() {
+  m_hasRow = false;
+  if (d->prepareError != errNone) return d->prepareError;
+  const int bound = std::exchange(d->bindResult, SQLITE_OK);
+  if (bound != SQLITE_OK) return errorFromSqlite(d->db, bound);
+  const int rc = d->statement.step();
+  const int error = rc == SQLITE_ROW || rc == SQLITE_DONE ? errNone : errorFromSqlite(d->db, rc);
+  sqlite3_reset(d->statement.handle());
+  return error;
 }
 
 QString Query::text(int column) const {

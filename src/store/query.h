@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <QVariantList>
 #include <memory>
 
@@ -25,6 +26,13 @@ class Query {
   int exec(const QVariantList& params = {});
   bool hasRow() const { return m_hasRow; }
   int next();
+  // The fast way for writes of many rows: values bound one by one (a text as UTF-8 without an
+  // object per value, an empty one as Null when EMPTY_AS_NULL), then run once. A failed bind
+  // is returned by run.
+  void bind(int index, QStringView text, bool emptyAsNull = false);
+  void bind(int index, qlonglong value);
+  int run();
+
   // The column of the current row as text; Null reads as empty text.
   QString text(int column) const;
   // The column's UTF-8 bytes, valid until the next step; empty for Null.

@@ -55,6 +55,7 @@ class TestExchange : public QObject {
  private slots:
   void exactRoundTrip_data();
   void exactRoundTrip();
+  void exportLinksRowsAsTheProgramDoes();
   void importFromOthers_data();
   void importFromOthers();
   void badFilesChangeNothing_data();
@@ -97,6 +98,38 @@ void TestExchange::exactRoundTrip() {
   // To standard output when no file is named.
   const auto toOutput = tool.run({"export", "--db", source.database(), "--format", format});
   QCOMPARE(toOutput.out.toUtf8(), fileContents(first));
+}
+
+void TestExchange::exportLinksRowsAsTheProgramDoes() {
+  // Rows in any order, as other tools or years of use leave them: names link ignoring case,
+  // the first data row of a name counts, a name listed twice is listed once, a contact of an
+  // unlisted company is left out, and bytes that are not UTF-8 read as the program reads them.
+  ProgramFolder folder;
+  folder.exec(
+      "INSERT INTO clientesRefData (ref, ref2, ref3) VALUES ('GAMMA', 'G1', CAST(X'41FF42' AS "
+      "TEXT)), ('alpha', 'A1', NULL), ('Alpha', 'A2', NULL), ('Émile', 'E1', NULL)");
+  folder.exec(
+      "INSERT INTO clientesRef (ref) VALUES ('alpha'), ('beta'), ('ALPHA'), ('émile'), "
+      "('gamma')");
+  folder.exec(
+      "INSERT INTO clientesRefCom (ref, com) VALUES ('gamma', 'Zoe'), ('alpha', 'Ann'), "
+      "('ALPHA', 'ann'), ('nobody', 'Orphan'), ('alpha', 'Bob')");
+  folder.exec(
+      "INSERT INTO clientesRefComData (ref, com, ref10) VALUES ('alpha', 'Bob', 'b-phone'), "
+      "('ALPHA', 'ANN', 'a-phone'), ('alpha', 'ann', 'later'), ('gamma', 'zoe', 'z'), "
+      "('nobody', 'Orphan', 'o')");
+  const QString file = folder.path() + "/book.csv";
+  ToolRunner tool;
+  const auto result = tool.run({"export", "--db", folder.database(), "--format", "csv", file});
+  QCOMPARE(result.code, 0);
+  QVERIFY2(result.out.contains("exported 4 companies and 3 contacts"), qPrintable(result.out));
+  const QByteArray written = fileContents(file);
+  QCOMPARE(written.mid(written.indexOf('\n') + 1), QByteArray("alpha,,A1,,,,,,,,Ann,a-phone,,,,\r\n"
+                                                              "alpha,,A1,,,,,,,,Bob,b-phone,,,,\r\n"
+                                                              "beta,,,,,,,,,,,,,,,\r\n"
+                                                              "émile,,E1,,,,,,,,,,,,,\r\n"
+                                                              "gamma,,G1,A\xEF\xBF\xBD"
+                                                              "B,,,,,,,Zoe,z,,,,\r\n"));
 }
 
 void TestExchange::importFromOthers_data() {
