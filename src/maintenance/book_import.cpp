@@ -31,6 +31,14 @@ QStringList merge(ImportPlan::Record& record, const QStringList& given, const QS
   return changed;
 }
 
+// The given fields of a record being added: all of them when it has no data row yet.
+void adopt(ImportPlan::Record& record, const QStringList& given, const QStringList& labels) {
+  if (record.dataRow == 0)
+    record.fields = given;
+  else
+    merge(record, given, labels);
+}
+
 }  // namespace
 
 ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
@@ -83,7 +91,7 @@ ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
     bool touched = false;
     if (!company.listed) {
       company.listed = company.addListRow = company.dirty = touched = true;
-      merge(company, entry.companyFields, companyFieldLabels());
+      adopt(company, entry.companyFields, companyFieldLabels());
       plan.report << "add company " + company.ref;
       ++plan.added;
     } else if (const QStringList changed =
@@ -101,17 +109,17 @@ ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
                            .arg(kComLimit);
       // The company's name as stored links the contact to it.
       ImportPlan::Record& contact = plan.contacts[contactIndex(company.ref, contactName)];
-      const QString who = company.ref + " / " + contact.com;
       if (!contact.listed) {
         contact.listed = contact.addListRow = contact.dirty = touched = true;
-        merge(contact, entry.contactFields, contactFieldLabels());
-        plan.report << "add contact " + who;
+        adopt(contact, entry.contactFields, contactFieldLabels());
+        plan.report << "add contact " + company.ref + " / " + contact.com;
         ++plan.added;
       } else if (const QStringList changed =
                      merge(contact, entry.contactFields, contactFieldLabels());
                  !changed.isEmpty()) {
         touched = true;
-        plan.report << QStringLiteral("change contact %1: %2").arg(who, changed.join(", "));
+        plan.report << QStringLiteral("change contact %1 / %2: %3")
+                           .arg(company.ref, contact.com, changed.join(", "));
         ++plan.changed;
       }
     }

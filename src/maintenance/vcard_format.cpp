@@ -1,5 +1,7 @@
 #include "maintenance/exchange.h"
 
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
 
@@ -122,20 +124,21 @@ void writeCard(std::string& out, const CompanyTexts& company, const ContactTexts
 
 // ---- reading ----
 
+// One content line, as views into its decoded text.
 struct ContentLine {
-  int line = 0;
-  QString name;                           // upper case, without a group
-  QList<QPair<QString, QString>> params;  // upper-case names; each value as written
-  QStringList bareParams;                 // vCard 2.1 parameters without a name (TEL;CELL:)
-  QString value;
+  QStringView name;   // without its group
+  QStringView value;  // as written, or decoded from quoted-printable
+  bool cell = false;  // a TYPE (or a bare vCard 2.1 parameter) says CELL
+  bool fax = false;   // ... or FAX
 
-  // The first value of the parameter NAME.
-  QString param(const QString& name) const {
-    for (const auto& [key, value] : params)
-      if (key == name) return value;
-    return {};
+  bool is(const char* property) const {
+    return name.compare(QLatin1String(property), Qt::CaseInsensitive) == 0;
   }
 };
+
+bool same(QStringView text, const char* word) {
+  return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
 
 QString unescaped(QStringView value) {
   if (!value.contains(u'\\')) return value.toString();
@@ -153,29 +156,30 @@ QString unescaped(QStringView value) {
   return out;
 }
 
-// The same, sharing VALUE itself when it holds no escape.
-QString unescaped(const QString& value) {
-  return value.contains(u'\\') ? unescaped(QStringView(value)) : value;
-}
-
-// Components of a structured value, split at the semicolons no backslash escapes.
-QStringList components(const QString& value) {
-  QStringList parts;
+// Components of a structured value, split at the semicolons no backslash escapes; still
+// escaped.
+QVarLengthArray<QStringView, 8> components(QStringView value) {
+  QVarLengthArray<QStringView, 8> parts;
   qsizetype start = 0;
   for (qsizetype i = 0; i < value.size(); ++i) {
     if (value[i] == '\\') {
       ++i;
     } else if (value[i] == ';') {
-      parts << unescaped(QStringView(value).mid(start, i - start));
+      parts.append(value.mid(start, i - start));
       start = i + 1;
     }
   }
-  parts << unescaped(QStringView(value).mid(start));
+  parts.append(value.mid(start));
   return parts;
 }
 
+// Component INDEX, unescaped; empty when there is none.
+QString component(const QVarLengthArray<QStringView, 8>& parts, qsizetype index) {
+  return index < parts.size() ? unescaped(parts[index]) : QString();
+}
+
 // Quoted-printable (vCard 2.1) bytes back to text in the card's character set.
-QString fromQuotedPrintable(const QString& value, const QString& charset) {
+QString fromQuotedPrintable(QStringView value, QStringView charset) {
   QByteArray bytes;
   const QByteArray raw = value.toLatin1();
   for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -190,12 +194,13 @@ QString fromQuotedPrintable(const QString& value, const QString& charset) {
     }
     bytes += raw[i];
   }
-  return charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 || charset.isEmpty()
-             ? QString::fromUtf8(bytes)
-             : QString::fromLatin1(bytes);
+  return same(charset, "UTF-8") || charset.isEmpty() ? QString::fromUtf8(bytes)
+                                                     : QString::fromLatin1(bytes);
 }
 
-bool parseLine(QStringView text, int line, ContentLine& out) {
+// Parses the line TEXT into OUT, whose views point into TEXT (or into DECODED, for a
+// quoted-printable value); false when it is not a content line.
+bool parseLine(QStringView text, ContentLine& out, QString& decoded) {
   // The name and parameters end at the first colon outside double quotes.
   qsizetype colon = -1;
   bool quoted = false;
@@ -208,102 +213,124 @@ bool parseLine(QStringView text, int line, ContentLine& out) {
     }
   }
   if (colon <= 0) return false;
-  out.line = line;
-  out.value = text.mid(colon + 1).toString();
-  // Views into the line: most lines have no parameters and cost one name and one value.
+  out = {};
+  out.value = text.mid(colon + 1);
   const QStringView head = text.left(colon);
   const qsizetype semicolon = head.indexOf(u';');
   const QStringView name = semicolon < 0 ? head : head.left(semicolon);
-  out.name = name.mid(name.lastIndexOf(u'.') + 1).trimmed().toString().toUpper();
+  out.name = name.mid(name.lastIndexOf(u'.') + 1).trimmed();
   if (semicolon < 0) return !out.name.isEmpty();
-  for (const QStringView param : head.mid(semicolon + 1).split(u';')) {
+  // Parameters: each value as written without its quotes, a list split at commas.
+  QStringView encoding, charset;
+  QString unquoted;
+  for (const QStringView param : head.mid(semicolon + 1).tokenize(u';')) {
     const qsizetype equals = param.indexOf(u'=');
     if (equals < 0) {
-      out.bareParams << param.trimmed().toString().toUpper();
+      out.cell = out.cell || same(param.trimmed(), "CELL");
+      out.fax = out.fax || same(param.trimmed(), "FAX");
       continue;
     }
-    QString value = param.mid(equals + 1).toString();
-    value.remove('"');
-    const QString paramName = param.left(equals).trimmed().toString().toUpper();
-    for (const QString& part : value.split(',')) out.params.append({paramName, part});
+    QStringView values = param.mid(equals + 1);
+    if (values.contains(u'"')) values = unquoted = values.toString().remove(u'"');
+    const QStringView paramName = param.left(equals).trimmed();
+    const QStringView first = values.left(values.indexOf(u','));
+    if (same(paramName, "TYPE")) {
+      for (const QStringView type : values.tokenize(u',')) {
+        out.cell = out.cell || same(type.trimmed(), "CELL");
+        out.fax = out.fax || same(type.trimmed(), "FAX");
+      }
+    } else if (same(paramName, "ENCODING") && encoding.isNull()) {
+      encoding = first.isNull() ? QStringView(u"") : first;
+      if (same(encoding, "QUOTED-PRINTABLE")) encoding = u"QUOTED-PRINTABLE";
+    } else if (same(paramName, "CHARSET") && charset.isNull()) {
+      charset = first.isNull() ? QStringView(u"") : first;
+      if (same(charset, "UTF-8")) charset = u"UTF-8";
+    }
   }
-  if (out.param("ENCODING").compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
-    out.value = fromQuotedPrintable(out.value, out.param("CHARSET"));
+  if (same(encoding, "QUOTED-PRINTABLE"))
+    out.value = decoded = fromQuotedPrintable(out.value, charset);
   return !out.name.isEmpty();
 }
 
-QStringList typesOf(const ContentLine& line) {
-  QStringList types = line.bareParams;
-  for (const auto& [name, value] : line.params)
-    if (name == QLatin1String("TYPE")) types << value.trimmed().toUpper();
-  return types;
-}
+// A card's entry, built line by line as the card is read.
+class CardEntry {
+ public:
+  void begin(int line) {
+    m_entry = {};
+    m_entry.line = line;
+    m_entry.companyFields.resize(companyFieldLabels().size());
+    m_entry.contactFields.resize(contactFieldLabels().size());
+    m_fullName.clear();
+    m_structuredName.clear();
+    m_organisation = false;
+  }
 
-// The card's entry; false when it has no name at all.
-bool entryOf(const QList<ContentLine>& card, int beginLine, ImportEntry& entry,
-             QStringList& warnings) {
-  entry = {};
-  entry.line = beginLine;
-  entry.companyFields.resize(companyFieldLabels().size());
-  entry.contactFields.resize(contactFieldLabels().size());
-  const auto setOnce = [](QString& field, const QString& value) {
-    if (field.isEmpty()) field = value;
-  };
-  QString fullName, structuredName;
-  bool organisation = false;
-  for (const ContentLine& line : card) {
-    const QString& name = line.name;
-    if (name == QLatin1String("FN")) {
-      setOnce(fullName, unescaped(line.value));
-    } else if (name == QLatin1String("N")) {
-      const QStringList parts = components(line.value);
+  void take(const ContentLine& line) {
+    QStringList& company = m_entry.companyFields;
+    QStringList& contact = m_entry.contactFields;
+    if (line.is("FN")) {
+      setOnce(m_fullName, line.value);
+    } else if (line.is("N")) {
+      if (!m_structuredName.isEmpty()) return;
+      const auto parts = components(line.value);
       // Prefix, given, additional, family, suffix: the order a name is said in.
       QStringList said;
       for (const int index : {3, 1, 2, 0, 4}) {
-        const QString part = parts.value(index).trimmed();
+        const QString part = component(parts, index).trimmed();
         if (!part.isEmpty()) said << part;
       }
-      setOnce(structuredName, said.join(' '));
-    } else if (name == QLatin1String("ORG")) {
-      setOnce(entry.company, components(line.value).value(0));
-    } else if (name == QLatin1String("KIND") || name == QLatin1String("X-ADDRESSBOOKSERVER-KIND")) {
-      organisation = organisation || line.value.trimmed().compare("org", Qt::CaseInsensitive) == 0;
-    } else if (name == QLatin1String("X-ABSHOWAS")) {
-      organisation =
-          organisation || line.value.trimmed().compare("COMPANY", Qt::CaseInsensitive) == 0;
-    } else if (name == QLatin1String("ADR")) {
-      const QStringList parts = components(line.value);
+      m_structuredName = said.join(' ');
+    } else if (line.is("ORG")) {
+      if (m_entry.company.isEmpty()) m_entry.company = component(components(line.value), 0);
+    } else if (line.is("KIND") || line.is("X-ADDRESSBOOKSERVER-KIND")) {
+      m_organisation = m_organisation || same(line.value.trimmed(), "org");
+    } else if (line.is("X-ABSHOWAS")) {
+      m_organisation = m_organisation || same(line.value.trimmed(), "COMPANY");
+    } else if (line.is("ADR")) {
+      const auto parts = components(line.value);
       for (int i = 0; i < 7; ++i) {
-        if (kAdrFields[i] >= 0) setOnce(entry.companyFields[kAdrFields[i]], parts.value(i));
+        if (kAdrFields[i] >= 0 && company[kAdrFields[i]].isEmpty())
+          company[kAdrFields[i]] = component(parts, i);
       }
-    } else if (name == QLatin1String("URL")) {
-      setOnce(entry.companyFields[kWebsite], unescaped(line.value));
-    } else if (name == QLatin1String(kTaxProperty)) {
-      setOnce(entry.companyFields[kTaxNumber], unescaped(line.value));
-    } else if (name == QLatin1String(kDistanceProperty)) {
-      setOnce(entry.companyFields[kDistance], unescaped(line.value));
-    } else if (name == QLatin1String("TEL")) {
-      const QStringList types = typesOf(line);
-      QString number = unescaped(line.value);
-      if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) number = number.mid(4);
-      const int field = types.contains(QLatin1String("CELL"))  ? kMobile
-                        : types.contains(QLatin1String("FAX")) ? kFax
-                                                               : kPhone;
-      setOnce(entry.contactFields[field], number);
-    } else if (name == QLatin1String("EMAIL")) {
-      setOnce(entry.contactFields[kEmail], unescaped(line.value));
-    } else if (name == QLatin1String("NOTE")) {
-      setOnce(entry.contactFields[kNotes], unescaped(line.value));
+    } else if (line.is("URL")) {
+      setOnce(company[kWebsite], line.value);
+    } else if (line.is(kTaxProperty)) {
+      setOnce(company[kTaxNumber], line.value);
+    } else if (line.is(kDistanceProperty)) {
+      setOnce(company[kDistance], line.value);
+    } else if (line.is("TEL")) {
+      QString& field = contact[line.cell ? kMobile : line.fax ? kFax : kPhone];
+      if (!field.isEmpty()) return;
+      field = unescaped(line.value);
+      if (field.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) field.remove(0, 4);
+    } else if (line.is("EMAIL")) {
+      setOnce(contact[kEmail], line.value);
+    } else if (line.is("NOTE")) {
+      setOnce(contact[kNotes], line.value);
     }
   }
-  const QString person = fullName.isEmpty() ? structuredName : fullName;
-  if (organisation) {
-    if (entry.company.isEmpty()) entry.company = person;
-  } else {
-    entry.contact = person;
+
+  // The card's entry; false when it has no name at all.
+  bool end(ImportEntry& entry, QStringList& warnings) {
+    const QString& person = m_fullName.isEmpty() ? m_structuredName : m_fullName;
+    if (m_organisation) {
+      if (m_entry.company.isEmpty()) m_entry.company = person;
+    } else {
+      m_entry.contact = person;
+    }
+    entry = std::move(m_entry);
+    return completeEntry(entry, warnings);
   }
-  return completeEntry(entry, warnings);
-}
+
+ private:
+  static void setOnce(QString& field, QStringView value) {
+    if (field.isEmpty()) field = unescaped(value);
+  }
+
+  ImportEntry m_entry;
+  QString m_fullName, m_structuredName;
+  bool m_organisation = false;
+};
 
 }  // namespace
 
@@ -314,21 +341,24 @@ void appendVCards(std::string& out, const CompanyTexts& company, bool version4) 
 
 bool readVCards(QByteArrayView text, bool utf8, QList<ImportEntry>& entries, QStringList& warnings,
                 QString& error) {
-  QList<ContentLine> card;
+  CardEntry card;
   int begin = 0;
+  // Each logical line is decoded into one buffer, reused line after line.
+  QStringDecoder decoder(utf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1,
+                         QStringConverter::Flag::Stateless);
+  QString buffer, decoded;
+  ContentLine parsed;
   // Handles one logical line; false, with ERROR, when the file is broken there.
   const auto handle = [&](int line, QByteArrayView bytes) {
-    // Decoded line by line: the whole file is never held as text.
-    const QString content = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    buffer.resize(decoder.requiredSpace(bytes.size()));
+    const QStringView content(buffer.constData(), decoder.appendToBuffer(buffer.data(), bytes));
     if (content.trimmed().isEmpty()) return true;
-    ContentLine parsed;
-    if (!parseLine(content, line, parsed)) {
+    if (!parseLine(content, parsed, decoded)) {
       error = QStringLiteral("line %1: this is not a vCard line").arg(line);
       return false;
     }
     const auto is = [&](const char* name, const char* value) {
-      return parsed.name == QLatin1String(name) &&
-             parsed.value.trimmed().compare(QLatin1String(value), Qt::CaseInsensitive) == 0;
+      return parsed.is(name) && same(parsed.value.trimmed(), value);
     };
     if (is("BEGIN", "VCARD")) {
       if (begin != 0) {
@@ -338,16 +368,16 @@ bool readVCards(QByteArrayView text, bool utf8, QList<ImportEntry>& entries, QSt
         return false;
       }
       begin = line;
-      card.clear();
+      card.begin(line);
     } else if (begin == 0) {
       error = QStringLiteral("line %1: this line is outside any card").arg(line);
       return false;
     } else if (is("END", "VCARD")) {
       ImportEntry entry;
-      if (entryOf(card, begin, entry, warnings)) entries.append(std::move(entry));
+      if (card.end(entry, warnings)) entries.append(std::move(entry));
       begin = 0;
     } else {
-      card.append(std::move(parsed));
+      card.take(parsed);
     }
     return true;
   };

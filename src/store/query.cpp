@@ -2,6 +2,7 @@
 
 #include <QStringEncoder>
 #include <utility>
+#include <vector>
 
 #include "store/connection.h"
 #include "store/errors.h"
@@ -14,9 +15,10 @@ struct Query::Impl {
   QString text;
   int prepareError = errNone;
   int bindResult = SQLITE_OK;
-  // Texts are encoded here, then copied by the engine into the value it keeps for the slot.
+  // Each slot's text is encoded into its own buffer, which the engine reads when the
+  // statement runs: no copy and no allocation per value once the buffers have grown.
   QStringEncoder encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
-  QByteArray utf8;
+  std::vector<QByteArray> slotTexts;
 
   // Ready for new values: a statement that has run is reset first.
   sqlite3_stmt* unbound() {
@@ -63,10 +65,16 @@ void Query::bind(int index, QStringView text, bool emptyAsNull) {
     d->keep(sqlite3_bind_null(handle, index));
     return;
   }
-  d->utf8.resize(d->encoder.requiredSpace(text.size()));
-  const char* end = d->encoder.appendToBuffer(d->utf8.data(), text);
-  d->keep(sqlite3_bind_text(handle, index, d->utf8.constData(), int(end - d->utf8.constData()),
-                            SQLITE_TRANSIENT));
+  if (index < 1 || index > sqlite3_bind_parameter_count(handle)) {
+    d->keep(SQLITE_RANGE);
+    return;
+  }
+  if (d->slotTexts.size() < size_t(index)) d->slotTexts.resize(size_t(index));
+  QByteArray& utf8 = d->slotTexts[size_t(index - 1)];
+  utf8.resize(d->encoder.requiredSpace(text.size()));
+  const char* end = d->encoder.appendToBuffer(utf8.data(), text);
+  d->keep(sqlite3_bind_text(handle, index, utf8.constData(), int(end - utf8.constData()),
+                            SQLITE_STATIC));
 }
 
 void Query::bind(int index, qlonglong value) {
