@@ -58,18 +58,18 @@ QByteArray exportedFile(const QString& path, maintenance::ExchangeFormat format)
 
 // Parses the file and merges it into the fresh database PATH, as 'wiku-db import' does.
 bool importBook(const QByteArray& file, const QString& path) {
-  QList<maintenance::ImportEntry> entries;
   QStringList warnings;
   QString error;
   store::Database db;
   maintenance::BookRows rows;
   const store::Book book("clientes");
-  if (!maintenance::parseExchange(file, entries, warnings, error) ||
-      open(path, db) != store::errNone ||
+  if (open(path, db) != store::errNone ||
       maintenance::readBookRows(db, book, rows) != store::errNone)
     return false;
-  return maintenance::applyImport(db, book, maintenance::planImport(rows, entries)) ==
-         store::errNone;
+  maintenance::ImportPlanner planner(rows);
+  return maintenance::parseExchange(
+             file, [&](maintenance::ImportEntry& entry) { planner.add(entry); }, warnings, error) &&
+         maintenance::applyImport(db, book, planner.plan()) == store::errNone;
 }
 
 void line(const QString& what, qint64 wiku, qint64 raw) {

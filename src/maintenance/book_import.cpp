@@ -1,8 +1,5 @@
 #include "maintenance/book_import.h"
 
-#include <QHash>
-#include <QSet>
-
 #include "store/errors.h"
 #include "store/query.h"
 
@@ -32,100 +29,101 @@ QStringList merge(ImportPlan::Record& record, const QStringList& given, const QS
 }
 
 // The given fields of a record being added: all of them when it has no data row yet.
-void adopt(ImportPlan::Record& record, const QStringList& given, const QStringList& labels) {
+void adopt(ImportPlan::Record& record, QStringList& given, const QStringList& labels) {
   if (record.dataRow == 0)
-    record.fields = given;
+    record.fields = std::move(given);
   else
     merge(record, given, labels);
 }
 
 }  // namespace
 
-ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries) {
-  ImportPlan plan;
-  QHash<QString, qsizetype> companyAt, contactAt;
+ImportPlanner::ImportPlanner(const BookRows& rows) {
   // The book as it is: every company and contact with rows, listed or left by a delete.
-  QSet<QString> listed, listedContacts;
-  for (const BookRow& row : rows.refs) listed.insert(nameKey(row.ref));
-  for (const BookRow& row : rows.refCom) listedContacts.insert(contactKey(row.ref, row.com));
-  const auto companyIndex = [&](const QString& name) -> qsizetype {
-    const QString key = nameKey(name);
-    if (const auto it = companyAt.constFind(key); it != companyAt.cend()) return *it;
-    companyAt.insert(key, plan.companies.size());
-    plan.companies.append(
-        {name, {}, QStringList(companyFieldLabels().size()), listed.contains(key)});
-    return plan.companies.size() - 1;
-  };
+  for (const BookRow& row : rows.refs) m_listed.insert(nameKey(row.ref));
+  for (const BookRow& row : rows.refCom) m_listedContacts.insert(contactKey(row.ref, row.com));
   for (const BookRow& row : rows.refs) companyIndex(row.ref);
   for (const BookRow& row : rows.refData) {
-    ImportPlan::Record& company = plan.companies[companyIndex(row.ref)];
+    ImportPlan::Record& company = m_plan.companies[companyIndex(row.ref)];
     if (company.dataRow == 0) {
       company.dataRow = row.rowid;
       company.fields = row.fields;
     }
   }
-  const auto contactIndex = [&](const QString& ref, const QString& com) -> qsizetype {
-    const QString key = contactKey(ref, com);
-    if (const auto it = contactAt.constFind(key); it != contactAt.cend()) return *it;
-    contactAt.insert(key, plan.contacts.size());
-    plan.contacts.append(
-        {ref, com, QStringList(contactFieldLabels().size()), listedContacts.contains(key)});
-    return plan.contacts.size() - 1;
-  };
   for (const BookRow& row : rows.refCom) contactIndex(row.ref, row.com);
   for (const BookRow& row : rows.refComData) {
-    ImportPlan::Record& contact = plan.contacts[contactIndex(row.ref, row.com)];
+    ImportPlan::Record& contact = m_plan.contacts[contactIndex(row.ref, row.com)];
     if (contact.dataRow == 0) {
       contact.dataRow = row.rowid;
       contact.fields = row.fields;
     }
   }
+}
 
-  for (const ImportEntry& entry : entries) {
-    const QString companyName = storedName(entry.company, kRefLimit);
-    if (entry.company.size() > kRefLimit)
-      plan.report << QStringLiteral("line %1: the company name is cut to %2 characters")
+qsizetype ImportPlanner::companyIndex(const QString& name) {
+  const QString key = nameKey(name);
+  if (const auto it = m_companyAt.constFind(key); it != m_companyAt.cend()) return *it;
+  const qsizetype at = qsizetype(m_plan.companies.size());
+  m_companyAt.insert(key, at);
+  m_plan.companies.push_back(
+      {name, {}, QStringList(companyFieldLabels().size()), m_listed.contains(key)});
+  return at;
+}
+
+qsizetype ImportPlanner::contactIndex(const QString& ref, const QString& com) {
+  const QString key = contactKey(ref, com);
+  if (const auto it = m_contactAt.constFind(key); it != m_contactAt.cend()) return *it;
+  const qsizetype at = qsizetype(m_plan.contacts.size());
+  m_contactAt.insert(key, at);
+  m_plan.contacts.push_back(
+      {ref, com, QStringList(contactFieldLabels().size()), m_listedContacts.contains(key)});
+  return at;
+}
+
+void ImportPlanner::add(ImportEntry& entry) {
+  ImportPlan& plan = m_plan;
+  const QString companyName = storedName(entry.company, kRefLimit);
+  if (entry.company.size() > kRefLimit)
+    plan.report << QStringLiteral("line %1: the company name is cut to %2 characters")
+                       .arg(entry.line)
+                       .arg(kRefLimit);
+  ImportPlan::Record& company = plan.companies[companyIndex(companyName)];
+  bool touched = false;
+  if (!company.listed) {
+    company.listed = company.addListRow = company.dirty = touched = true;
+    adopt(company, entry.companyFields, companyFieldLabels());
+    plan.report << "add company " + company.ref;
+    ++plan.added;
+  } else if (const QStringList changed = merge(company, entry.companyFields, companyFieldLabels());
+             !changed.isEmpty()) {
+    touched = true;
+    plan.report << QStringLiteral("change company %1: %2").arg(company.ref, changed.join(", "));
+    ++plan.changed;
+  }
+  if (!entry.contact.isEmpty()) {
+    const QString contactName = storedName(entry.contact, kComLimit);
+    if (entry.contact.size() > kComLimit)
+      plan.report << QStringLiteral("line %1: the contact name is cut to %2 characters")
                          .arg(entry.line)
-                         .arg(kRefLimit);
-    ImportPlan::Record& company = plan.companies[companyIndex(companyName)];
-    bool touched = false;
-    if (!company.listed) {
-      company.listed = company.addListRow = company.dirty = touched = true;
-      adopt(company, entry.companyFields, companyFieldLabels());
-      plan.report << "add company " + company.ref;
+                         .arg(kComLimit);
+    // The company's name as stored links the contact to it.
+    const QString ref = company.ref;
+    ImportPlan::Record& contact = plan.contacts[contactIndex(ref, contactName)];
+    if (!contact.listed) {
+      contact.listed = contact.addListRow = contact.dirty = touched = true;
+      adopt(contact, entry.contactFields, contactFieldLabels());
+      plan.report << "add contact " + ref + " / " + contact.com;
       ++plan.added;
     } else if (const QStringList changed =
-                   merge(company, entry.companyFields, companyFieldLabels());
+                   merge(contact, entry.contactFields, contactFieldLabels());
                !changed.isEmpty()) {
       touched = true;
-      plan.report << QStringLiteral("change company %1: %2").arg(company.ref, changed.join(", "));
+      plan.report
+          << QStringLiteral("change contact %1 / %2: %3").arg(ref, contact.com, changed.join(", "));
       ++plan.changed;
     }
-    if (!entry.contact.isEmpty()) {
-      const QString contactName = storedName(entry.contact, kComLimit);
-      if (entry.contact.size() > kComLimit)
-        plan.report << QStringLiteral("line %1: the contact name is cut to %2 characters")
-                           .arg(entry.line)
-                           .arg(kComLimit);
-      // The company's name as stored links the contact to it.
-      ImportPlan::Record& contact = plan.contacts[contactIndex(company.ref, contactName)];
-      if (!contact.listed) {
-        contact.listed = contact.addListRow = contact.dirty = touched = true;
-        adopt(contact, entry.contactFields, contactFieldLabels());
-        plan.report << "add contact " + company.ref + " / " + contact.com;
-        ++plan.added;
-      } else if (const QStringList changed =
-                     merge(contact, entry.contactFields, contactFieldLabels());
-                 !changed.isEmpty()) {
-        touched = true;
-        plan.report << QStringLiteral("change contact %1 / %2: %3")
-                           .arg(company.ref, contact.com, changed.join(", "));
-        ++plan.changed;
-      }
-    }
-    if (!touched) ++plan.unchanged;
   }
-  return plan;
+  if (!touched) ++plan.unchanged;
 }
 
 int applyImport(store::Database& database, const store::Book& book, const ImportPlan& plan) {
@@ -165,16 +163,16 @@ int applyImport(store::Database& database, const store::Book& book, const Import
       if (isContact) query.bind(2, record.com);
       return isContact ? 3 : 2;
     };
-    const auto addListRows = [&](const QList<ImportPlan::Record>& records, bool isContact) {
+    const auto addListRows = [&](const std::vector<ImportPlan::Record>& records, bool isContact) {
       store::Query& add = isContact ? addCom : addRef;
-      for (qsizetype i = 0; error == store::errNone && i < records.size(); ++i) {
+      for (size_t i = 0; error == store::errNone && i < records.size(); ++i) {
         if (!records[i].addListRow) continue;
         bindNames(add, records[i], isContact);
         error = add.run();
       }
     };
-    const auto writeData = [&](const QList<ImportPlan::Record>& records, bool isContact) {
-      for (qsizetype i = 0; error == store::errNone && i < records.size(); ++i) {
+    const auto writeData = [&](const std::vector<ImportPlan::Record>& records, bool isContact) {
+      for (size_t i = 0; error == store::errNone && i < records.size(); ++i) {
         const ImportPlan::Record& record = records[i];
         if (!record.dirty) continue;
         // An update sets the fields, then names its row; an insert names the record first.

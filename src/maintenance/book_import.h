@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "maintenance/book_rows.h"
 #include "maintenance/exchange.h"
@@ -27,10 +30,27 @@ struct ImportPlan {
     qlonglong dataRow = 0;    // its data row, 0 when there is none yet
     bool dirty = false;       // the import writes its data row
   };
-  QList<Record> companies, contacts;
+  std::vector<Record> companies, contacts;
 };
 
-ImportPlan planImport(const BookRows& rows, const QList<ImportEntry>& entries);
+// Builds the plan entry by entry, as a file is read: the entries need not be kept.
+class ImportPlanner {
+ public:
+  // ROWS: the book as it is.
+  explicit ImportPlanner(const BookRows& rows);
+
+  // Merges ENTRY into the plan; its texts may be taken.
+  void add(ImportEntry& entry);
+  const ImportPlan& plan() const { return m_plan; }
+
+ private:
+  qsizetype companyIndex(const QString& name);
+  qsizetype contactIndex(const QString& ref, const QString& com);
+
+  ImportPlan m_plan;
+  QHash<QString, qsizetype> m_companyAt, m_contactAt;
+  QSet<QString> m_listed, m_listedContacts;
+};
 
 // Writes the plan in one transaction: all of it or nothing.
 int applyImport(store::Database& database, const store::Book& book, const ImportPlan& plan);

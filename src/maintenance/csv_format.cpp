@@ -1,5 +1,8 @@
 #include <QHash>
+#include <QStringDecoder>
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "maintenance/exchange.h"
@@ -93,61 +96,101 @@ QChar delimiterOf(QStringView text) {
   return ',';
 }
 
-// RFC 4180 records with the line each begins on. False, with ERROR, for a quote left open.
-bool records(const QString& text, QChar delimiter, QList<QPair<int, QStringList>>& rows,
-             QString& error) {
-  int line = 1;
-  int recordLine = 1;
-  QStringList fields;
-  QString field;
-  bool quoted = false, wasQuoted = false, any = false;
-  const qsizetype size = text.size();
-  for (qsizetype i = 0; i < size; ++i) {
-    const QChar c = text[i];
-    if (quoted) {
-      if (c == '"') {
-        if (i + 1 < size && text[i + 1] == '"') {
-          field += '"';
-          ++i;
+// RFC 4180 records, read from the text a piece at a time: each piece ends at a line end (or
+// the file's end), so that a record may span pieces only inside quotes.
+class CsvRecords {
+ public:
+  // ON_RECORD(line, fields) is called with each record and the line it begins on.
+  using RecordSink = std::function<void(int, QStringList&)>;
+  CsvRecords(QChar delimiter, RecordSink onRecord)
+      : m_delimiter(delimiter), m_onRecord(std::move(onRecord)) {}
+
+  void feed(QStringView text) {
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+      const QChar c = text[i];
+      if (m_quoted) {
+        if (c == '"') {
+          if (i + 1 < size && text[i + 1] == '"') {
+            m_field += '"';
+            ++i;
+          } else {
+            m_quoted = false;
+          }
         } else {
-          quoted = false;
+          if (c == '\n') ++m_line;
+          m_field += c;
         }
-      } else {
-        if (c == '\n') ++line;
-        field += c;
+        continue;
       }
-      continue;
-    }
-    if (c == '"' && field.isEmpty() && !wasQuoted) {
-      quoted = wasQuoted = any = true;
-    } else if (c == delimiter) {
-      fields << field;
-      field.clear();
-      wasQuoted = false;
-      any = true;
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < size && text[i + 1] == '\n') ++i;
-      if (any || !field.isEmpty()) rows.append({recordLine, fields << field});
-      fields.clear();
-      field.clear();
-      wasQuoted = any = false;
-      recordLine = ++line;
-    } else {
-      // The run up to the next delimiter or line end goes in at once.
-      qsizetype end = i + 1;
-      while (end < size && text[end] != delimiter && text[end] != '\n' && text[end] != '\r') ++end;
-      field += QStringView(text).mid(i, end - i);
-      i = end - 1;
-      any = true;
+      if (c == '"' && m_field.isEmpty() && !m_wasQuoted) {
+        m_quoted = m_wasQuoted = m_any = true;
+      } else if (c == m_delimiter) {
+        m_fields << m_field;
+        m_field.clear();
+        m_wasQuoted = false;
+        m_any = true;
+      } else if (c == '\n' || c == '\r') {
+        if (c == '\r' && i + 1 < size && text[i + 1] == '\n') ++i;
+        endRecord();
+        m_recordLine = ++m_line;
+      } else {
+        // The run up to the next delimiter or line end goes in at once.
+        qsizetype end = i + 1;
+        while (end < size && text[end] != m_delimiter && text[end] != '\n' && text[end] != '\r')
+          ++end;
+        m_field += text.mid(i, end - i);
+        i = end - 1;
+        m_any = true;
+      }
     }
   }
-  if (quoted) {
-    error = QStringLiteral("line %1: a quoted field is not closed (the file is cut short?)")
-                .arg(recordLine);
-    return false;
+
+  // False, with ERROR, for a quote left open.
+  bool finish(QString& error) {
+    if (m_quoted) {
+      error = QStringLiteral("line %1: a quoted field is not closed (the file is cut short?)")
+                  .arg(m_recordLine);
+      return false;
+    }
+    endRecord();
+    return true;
   }
-  if (any || !field.isEmpty()) rows.append({recordLine, fields << field});
-  return true;
+
+ private:
+  void endRecord() {
+    if (m_any || !m_field.isEmpty()) {
+      m_fields << m_field;
+      m_onRecord(m_recordLine, m_fields);
+    }
+    m_fields.clear();
+    m_field.clear();
+    m_wasQuoted = m_any = false;
+  }
+
+  QChar m_delimiter;
+  RecordSink m_onRecord;
+  int m_line = 1;
+  int m_recordLine = 1;
+  QStringList m_fields;
+  QString m_field;
+  bool m_quoted = false, m_wasQuoted = false, m_any = false;
+};
+
+// Feeds FILE to RECORDS line by line, each decoded into one buffer reused line after line.
+bool feedLines(QByteArrayView file, bool utf8, CsvRecords& records, QString& error) {
+  QStringDecoder decoder(utf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1,
+                         QStringConverter::Flag::Stateless);
+  QString buffer;
+  for (qsizetype start = 0; start < file.size();) {
+    const qsizetype newline = file.indexOf('\n', start);
+    const qsizetype end = newline < 0 ? file.size() : newline + 1;
+    const QByteArrayView line = file.sliced(start, end - start);
+    buffer.resize(decoder.requiredSpace(line.size()));
+    records.feed(QStringView(buffer.constData(), decoder.appendToBuffer(buffer.data(), line)));
+    start = end;
+  }
+  return records.finish(error);
 }
 
 }  // namespace
@@ -177,22 +220,27 @@ void appendCsvRows(std::string& out, const CompanyTexts& company) {
   for (const ContactTexts& contact : company.contacts) appendRow(&contact);
 }
 
-bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
+bool readCsv(QByteArrayView file, bool utf8, const EntrySink& add, QStringList& warnings,
              QString& error) {
   // The header first: a large file of another kind is refused before it is parsed whole.
-  const QChar delimiter = delimiterOf(text);
-  QList<QPair<int, QStringList>> rows;
-  const qsizetype headerEnd = text.indexOf('\n');
-  if (!records(text.left(headerEnd < 0 ? text.size() : headerEnd), delimiter, rows, error))
-    rows.clear();
-  if (rows.isEmpty()) {
+  const qsizetype headerEnd = file.indexOf('\n');
+  const QByteArrayView headerBytes = file.first(headerEnd < 0 ? file.size() : headerEnd);
+  const QString headerLine =
+      utf8 ? QString::fromUtf8(headerBytes) : QString::fromLatin1(headerBytes);
+  const QChar delimiter = delimiterOf(headerLine);
+  QStringList header;
+  CsvRecords headerRecords(delimiter, [&](int, QStringList& fields) {
+    if (header.isEmpty()) header = fields;
+  });
+  headerRecords.feed(headerLine);
+  if (!headerRecords.finish(error) || header.isEmpty()) {
     error = "line 1: the file is empty, or its first line is no header";
     return false;
   }
   QList<int> columns;
   bool named = false;
-  for (const QString& header : rows.first().second) {
-    const int field = headerNames().value(header.trimmed().toLower(), -1000);
+  for (const QString& name : header) {
+    const int field = headerNames().value(name.trimmed().toLower(), -1000);
     columns << field;
     named = named || field == kCompanyColumn || field == kContactColumn || field == kFirstName ||
             field == kLastName;
@@ -203,18 +251,20 @@ bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warn
         "contact column";
     return false;
   }
-  rows.clear();
-  if (!records(text, delimiter, rows, error)) return false;
-  for (qsizetype r = 1; r < rows.size(); ++r) {
-    const auto& [line, cells] = rows[r];
+  // The rows after the header, each handed on as it is read; the first fault ends the read.
+  bool isHeader = true;
+  QString fault;
+  ImportEntry entry;
+  CsvRecords rows(delimiter, [&](int line, QStringList& cells) {
+    if (std::exchange(isHeader, false) || !fault.isEmpty()) return;
     if (cells.size() > columns.size()) {
-      error = QStringLiteral("line %1: %2 fields where the header names %3")
+      fault = QStringLiteral("line %1: %2 fields where the header names %3")
                   .arg(line)
                   .arg(cells.size())
                   .arg(columns.size());
-      return false;
+      return;
     }
-    ImportEntry entry;
+    entry = {};
     entry.line = line;
     entry.companyFields.resize(companyFieldLabels().size());
     entry.contactFields.resize(contactFieldLabels().size());
@@ -234,10 +284,15 @@ bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warn
         target = &entry.contactFields[field - kContactBase];
       else if (field >= 0)
         target = &entry.companyFields[field];
-      if (target && target->isEmpty()) *target = cells[c];
+      if (target && target->isEmpty()) *target = std::move(cells[c]);
     }
     if (entry.contact.isEmpty()) entry.contact = QStringList{first, last}.join(' ').trimmed();
-    if (completeEntry(entry, warnings)) entries.append(std::move(entry));
+    if (completeEntry(entry, warnings)) add(entry);
+  });
+  if (!feedLines(file, utf8, rows, error)) return false;
+  if (!fault.isEmpty()) {
+    error = fault;
+    return false;
   }
   return true;
 }

@@ -10,8 +10,8 @@ namespace maintenance {
 namespace {
 
 // The file without its UTF-8 byte-order mark.
-QByteArrayView withoutMark(const QByteArray& file) {
-  return file.startsWith("\xEF\xBB\xBF") ? QByteArrayView(file).sliced(3) : QByteArrayView(file);
+QByteArrayView withoutMark(QByteArrayView file) {
+  return file.startsWith("\xEF\xBB\xBF") ? file.sliced(3) : file;
 }
 
 // The text: UTF-8, or else Latin-1, which takes any byte.
@@ -86,17 +86,16 @@ int exportBook(store::Database& database, const store::Book& book, ExchangeForma
   return error;
 }
 
-bool parseExchange(const QByteArray& file, QList<ImportEntry>& entries, QStringList& warnings,
+bool parseExchange(QByteArrayView file, const EntrySink& add, QStringList& warnings,
                    QString& error) {
-  entries.clear();
   if (file.contains('\0')) {
     error = "line 1: this is not a vCard or CSV file (it holds binary data)";
     return false;
   }
   const QByteArrayView bytes = withoutMark(file);
   const bool utf8 = bytes.isValidUtf8();
-  if (beginsWithCard(bytes, utf8)) return readVCards(bytes, utf8, entries, warnings, error);
-  return readCsv(decodeText(bytes, utf8), entries, warnings, error);
+  if (beginsWithCard(bytes, utf8)) return readVCards(bytes, utf8, add, warnings, error);
+  return readCsv(bytes, utf8, add, warnings, error);
 }
 
 bool completeEntry(ImportEntry& entry, QStringList& warnings) {

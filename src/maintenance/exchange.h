@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 
 #include "maintenance/listed_book.h"
@@ -42,20 +43,24 @@ struct ExportCounts {
 int exportBook(store::Database& database, const store::Book& book, ExchangeFormat format,
                QIODevice& out, QStringList& warnings, ExportCounts& counts);
 
-// Reads a vCard or CSV file (UTF-8, or Latin-1 when it is not valid UTF-8). False, with the
-// line in ERROR, for a file that is neither or is broken; WARNINGS names the cards and rows
+// Called with each entry read, in file order; its texts may be taken.
+using EntrySink = std::function<void(ImportEntry& entry)>;
+
+// Reads a vCard or CSV file (UTF-8, or Latin-1 when it is not valid UTF-8), handing each
+// entry to ADD as it is read. False, with the line in ERROR, for a file that is neither or is
+// broken (entries before the fault have been handed on); WARNINGS names the cards and rows
 // left out (those without any name).
-bool parseExchange(const QByteArray& file, QList<ImportEntry>& entries, QStringList& warnings,
+bool parseExchange(QByteArrayView file, const EntrySink& add, QStringList& warnings,
                    QString& error);
 
 // The two formats, each for exchange.cpp: a company's cards or rows appended to OUT.
 void appendVCards(std::string& out, const CompanyTexts& company, bool version4);
-// vCards are read from the file's bytes (UTF8: as UTF-8, else as Latin-1), CSV from its text.
-bool readVCards(QByteArrayView file, bool utf8, QList<ImportEntry>& entries, QStringList& warnings,
+// Both read the file's bytes: as UTF-8 when UTF8, else as Latin-1.
+bool readVCards(QByteArrayView file, bool utf8, const EntrySink& add, QStringList& warnings,
                 QString& error);
 std::string csvHeader();
 void appendCsvRows(std::string& out, const CompanyTexts& company);
-bool readCsv(const QString& text, QList<ImportEntry>& entries, QStringList& warnings,
+bool readCsv(QByteArrayView file, bool utf8, const EntrySink& add, QStringList& warnings,
              QString& error);
 
 // Completes an entry read from a file: a person without a company becomes a company of that

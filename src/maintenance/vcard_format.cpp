@@ -339,7 +339,7 @@ void appendVCards(std::string& out, const CompanyTexts& company, bool version4) 
   for (const ContactTexts& contact : company.contacts) writeCard(out, company, &contact, version4);
 }
 
-bool readVCards(QByteArrayView text, bool utf8, QList<ImportEntry>& entries, QStringList& warnings,
+bool readVCards(QByteArrayView text, bool utf8, const EntrySink& add, QStringList& warnings,
                 QString& error) {
   CardEntry card;
   int begin = 0;
@@ -348,6 +348,7 @@ bool readVCards(QByteArrayView text, bool utf8, QList<ImportEntry>& entries, QSt
                          QStringConverter::Flag::Stateless);
   QString buffer, decoded;
   ContentLine parsed;
+  ImportEntry entry;
   // Handles one logical line; false, with ERROR, when the file is broken there.
   const auto handle = [&](int line, QByteArrayView bytes) {
     buffer.resize(decoder.requiredSpace(bytes.size()));
@@ -373,8 +374,7 @@ bool readVCards(QByteArrayView text, bool utf8, QList<ImportEntry>& entries, QSt
       error = QStringLiteral("line %1: this line is outside any card").arg(line);
       return false;
     } else if (is("END", "VCARD")) {
-      ImportEntry entry;
-      if (card.end(entry, warnings)) entries.append(std::move(entry));
+      if (card.end(entry, warnings)) add(entry);
       begin = 0;
     } else {
       card.take(parsed);

@@ -32,19 +32,24 @@ class ImportCommand : public Command {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
       return invocation.fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray content = file.readAll();
-    file.close();
-    QList<maintenance::ImportEntry> entries;
-    QStringList warnings;
-    QString error;
-    if (!maintenance::parseExchange(content, entries, warnings, error))
-      return invocation.fail(QStringLiteral("%1: %2; nothing was imported").arg(path, error));
+    // Mapped rather than read when it can be: a large file is then never copied.
+    QByteArray read;
+    const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    if (!mapped) read = file.readAll();
+    const QByteArrayView content = mapped ? QByteArrayView(mapped, file.size()) : read;
 
     store::Database database;
     maintenance::BookRows rows;
     if (!openBookRows(invocation, database, rows)) return kFailed;
     const store::Book book(invocation.book);
-    const maintenance::ImportPlan plan = maintenance::planImport(rows, entries);
+    maintenance::ImportPlanner planner(rows);
+    rows = {};
+    QStringList warnings;
+    QString error;
+    if (!maintenance::parseExchange(
+            content, [&](maintenance::ImportEntry& entry) { planner.add(entry); }, warnings, error))
+      return invocation.fail(QStringLiteral("%1: %2; nothing was imported").arg(path, error));
+    const maintenance::ImportPlan& plan = planner.plan();
 
     QTextStream& out = invocation.console.out;
     for (const QString& line : plan.report) out << line << '\n';
