@@ -19,6 +19,7 @@ constexpr int kComLimit = 50;
 // Copies the given (non-empty) fields over the record's; the labels of those that changed.
 QStringList merge(ImportPlan::Record& record, const QStringList& given, const QStringList& labels) {
   QStringList changed;
+  if (record.fields.size() < given.size()) record.fields.resize(given.size());
   for (int i = 0; i < given.size(); ++i) {
     if (given[i].isEmpty() || record.fields.value(i) == given[i]) continue;
     record.fields[i] = given[i];
@@ -65,8 +66,8 @@ qsizetype ImportPlanner::companyIndex(const QString& name) {
   if (const auto it = m_companyAt.constFind(key); it != m_companyAt.cend()) return *it;
   const qsizetype at = qsizetype(m_plan.companies.size());
   m_companyAt.insert(key, at);
-  m_plan.companies.push_back(
-      {name, {}, QStringList(companyFieldLabels().size()), m_listed.contains(key)});
+  // Fields come with the first entry or row that gives any.
+  m_plan.companies.push_back({name, {}, {}, m_listed.contains(key)});
   return at;
 }
 
@@ -75,8 +76,7 @@ qsizetype ImportPlanner::contactIndex(const QString& ref, const QString& com) {
   if (const auto it = m_contactAt.constFind(key); it != m_contactAt.cend()) return *it;
   const qsizetype at = qsizetype(m_plan.contacts.size());
   m_contactAt.insert(key, at);
-  m_plan.contacts.push_back(
-      {ref, com, QStringList(contactFieldLabels().size()), m_listedContacts.contains(key)});
+  m_plan.contacts.push_back({ref, com, {}, m_listedContacts.contains(key)});
   return at;
 }
 
@@ -87,7 +87,12 @@ void ImportPlanner::add(ImportEntry& entry) {
     plan.report << QStringLiteral("line %1: the company name is cut to %2 characters")
                        .arg(entry.line)
                        .arg(kRefLimit);
-  ImportPlan::Record& company = plan.companies[companyIndex(companyName)];
+  // Cards and rows of one company mostly follow each other: its record is found once.
+  if (companyName != m_lastCompany || m_lastCompanyAt < 0) {
+    m_lastCompany = companyName;
+    m_lastCompanyAt = companyIndex(companyName);
+  }
+  ImportPlan::Record& company = plan.companies[size_t(m_lastCompanyAt)];
   bool touched = false;
   if (!company.listed) {
     company.listed = company.addListRow = company.dirty = touched = true;

@@ -50,6 +50,8 @@ class ImportPlanner {
   ImportPlan m_plan;
   QHash<QString, qsizetype> m_companyAt, m_contactAt;
   QSet<QString> m_listed, m_listedContacts;
+  QString m_lastCompany;
+  qsizetype m_lastCompanyAt = -1;
 };
 
 // Writes the plan in one transaction: all of it or nothing.

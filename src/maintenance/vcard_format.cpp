@@ -1,5 +1,6 @@
 #include "maintenance/exchange.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -125,35 +126,78 @@ void writeCard(std::string& out, const CompanyTexts& company, const ContactTexts
 // ---- reading ----
 
 // One content line, as views into its decoded text.
+// The properties read, each by the names it goes by; any other is Other.
+enum class Property { Other, Begin, End, Fn, N, Org, Kind, ShowAs, Adr, Url, Tax, Distance, Tel,
+                      Email, Note };
+
 struct ContentLine {
   QStringView name;   // without its group
+  Property property = Property::Other;
   QStringView value;  // as written, or decoded from quoted-printable
   bool cell = false;  // a TYPE (or a bare vCard 2.1 parameter) says CELL
   bool fax = false;   // ... or FAX
-
-  bool is(const char* property) const {
-    return name.compare(QLatin1String(property), Qt::CaseInsensitive) == 0;
-  }
 };
+
+// The property a name stands for, its case set aside. Every line asks: the name is put in
+// upper case once and looked up, not compared with each name in turn.
+Property propertyOf(QStringView name) {
+  static const QHash<QByteArray, Property> names = {
+      {"BEGIN", Property::Begin},         {"END", Property::End},
+      {"FN", Property::Fn},               {"N", Property::N},
+      {"ORG", Property::Org},             {"KIND", Property::Kind},
+      {"X-ADDRESSBOOKSERVER-KIND", Property::Kind},
+      {"X-ABSHOWAS", Property::ShowAs},   {"ADR", Property::Adr},
+      {"URL", Property::Url},             {kTaxProperty, Property::Tax},
+      {kDistanceProperty, Property::Distance},
+      {"TEL", Property::Tel},             {"EMAIL", Property::Email},
+      {"NOTE", Property::Note}};
+  char upper[32];
+  if (name.size() > qsizetype(sizeof upper)) return Property::Other;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (c >= 0x80) return Property::Other;
+    upper[i] = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return names.value(QByteArray::fromRawData(upper, name.size()), Property::Other);
+}
 
 bool same(QStringView text, const char* word) {
   return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 QString unescaped(QStringView value) {
-  if (!value.contains(u'\\')) return value.toString();
+  qsizetype backslash = value.indexOf(u'\\');
+  if (backslash < 0) return value.toString();
   QString out;
   out.reserve(value.size());
-  for (qsizetype i = 0; i < value.size(); ++i) {
-    const QChar c = value[i];
-    if (c != '\\' || i + 1 == value.size()) {
-      out += c;
-      continue;
+  qsizetype from = 0;
+  // The text between escapes goes in whole.
+  for (; backslash >= 0; backslash = value.indexOf(u'\\', from)) {
+    out += value.mid(from, backslash - from);
+    if (backslash + 1 == value.size()) {
+      from = backslash;
+      break;
     }
-    const QChar next = value[++i];
+    const QChar next = value[backslash + 1];
     out += (next == 'n' || next == 'N') ? QChar('\n') : next;
+    from = backslash + 2;
   }
+  out += value.mid(from);
   return out;
+}
+
+// Whether the escaped VALUE reads as TEXT once unescaped.
+bool readsAs(QStringView value, QStringView text) {
+  qsizetype at = 0;
+  for (qsizetype i = 0; i < value.size(); ++i, ++at) {
+    QChar c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      const QChar next = value[++i];
+      c = (next == 'n' || next == 'N') ? QChar('\n') : next;
+    }
+    if (at == text.size() || text[at] != c) return false;
+  }
+  return at == text.size();
 }
 
 // Components of a structured value, split at the semicolons no backslash escapes; still
@@ -219,6 +263,7 @@ bool parseLine(QStringView text, ContentLine& out, QString& decoded) {
   const qsizetype semicolon = head.indexOf(u';');
   const QStringView name = semicolon < 0 ? head : head.left(semicolon);
   out.name = name.mid(name.lastIndexOf(u'.') + 1).trimmed();
+  out.property = propertyOf(out.name);
   if (semicolon < 0) return !out.name.isEmpty();
   // Parameters: each value as written without its quotes, a list split at commas.
   QStringView encoding, charset;
@@ -268,45 +313,65 @@ class CardEntry {
   void take(const ContentLine& line) {
     QStringList& company = m_entry.companyFields;
     QStringList& contact = m_entry.contactFields;
-    if (line.is("FN")) {
-      setOnce(m_fullName, line.value);
-    } else if (line.is("N")) {
-      if (!m_structuredName.isEmpty()) return;
-      const auto parts = components(line.value);
-      // Prefix, given, additional, family, suffix: the order a name is said in.
-      QStringList said;
-      for (const int index : {3, 1, 2, 0, 4}) {
-        const QString part = component(parts, index).trimmed();
-        if (!part.isEmpty()) said << part;
+    switch (line.property) {
+      case Property::Fn:
+        setOnce(m_fullName, line.value);
+        break;
+      case Property::N: {
+        if (!m_structuredName.isEmpty()) break;
+        const auto parts = components(line.value);
+        // Prefix, given, additional, family, suffix: the order a name is said in.
+        QStringList said;
+        for (const int index : {3, 1, 2, 0, 4}) {
+          const QString part = component(parts, index).trimmed();
+          if (!part.isEmpty()) said << part;
+        }
+        m_structuredName = said.join(' ');
+        break;
       }
-      m_structuredName = said.join(' ');
-    } else if (line.is("ORG")) {
-      if (m_entry.company.isEmpty()) m_entry.company = component(components(line.value), 0);
-    } else if (line.is("KIND") || line.is("X-ADDRESSBOOKSERVER-KIND")) {
-      m_organisation = m_organisation || same(line.value.trimmed(), "org");
-    } else if (line.is("X-ABSHOWAS")) {
-      m_organisation = m_organisation || same(line.value.trimmed(), "COMPANY");
-    } else if (line.is("ADR")) {
-      const auto parts = components(line.value);
-      for (int i = 0; i < 7; ++i) {
-        if (kAdrFields[i] >= 0 && company[kAdrFields[i]].isEmpty())
-          company[kAdrFields[i]] = component(parts, i);
+      case Property::Org:
+        if (m_entry.company.isEmpty())
+          m_entry.company = repeated(components(line.value).value(0), m_previousCompany);
+        break;
+      case Property::Kind:
+        m_organisation = m_organisation || same(line.value.trimmed(), "org");
+        break;
+      case Property::ShowAs:
+        m_organisation = m_organisation || same(line.value.trimmed(), "COMPANY");
+        break;
+      case Property::Adr: {
+        const auto parts = components(line.value);
+        for (int i = 0; i < 7; ++i) {
+          const int field = kAdrFields[i];
+          if (field >= 0 && company[field].isEmpty())
+            company[field] = repeated(parts.value(i), m_previousFields[field]);
+        }
+        break;
       }
-    } else if (line.is("URL")) {
-      setOnce(company[kWebsite], line.value);
-    } else if (line.is(kTaxProperty)) {
-      setOnce(company[kTaxNumber], line.value);
-    } else if (line.is(kDistanceProperty)) {
-      setOnce(company[kDistance], line.value);
-    } else if (line.is("TEL")) {
-      QString& field = contact[line.cell ? kMobile : line.fax ? kFax : kPhone];
-      if (!field.isEmpty()) return;
-      field = unescaped(line.value);
-      if (field.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) field.remove(0, 4);
-    } else if (line.is("EMAIL")) {
-      setOnce(contact[kEmail], line.value);
-    } else if (line.is("NOTE")) {
-      setOnce(contact[kNotes], line.value);
+      case Property::Url:
+        setOnce(company[kWebsite], line.value, m_previousFields[kWebsite]);
+        break;
+      case Property::Tax:
+        setOnce(company[kTaxNumber], line.value, m_previousFields[kTaxNumber]);
+        break;
+      case Property::Distance:
+        setOnce(company[kDistance], line.value, m_previousFields[kDistance]);
+        break;
+      case Property::Tel: {
+        QString& field = contact[line.cell ? kMobile : line.fax ? kFax : kPhone];
+        if (!field.isEmpty()) break;
+        field = unescaped(line.value);
+        if (field.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) field.remove(0, 4);
+        break;
+      }
+      case Property::Email:
+        setOnce(contact[kEmail], line.value);
+        break;
+      case Property::Note:
+        setOnce(contact[kNotes], line.value);
+        break;
+      default:
+        break;
     }
   }
 
@@ -318,16 +383,26 @@ class CardEntry {
     } else {
       m_entry.contact = person;
     }
+    // The next card of the same company shares these texts instead of copying them again.
+    m_previousCompany = m_entry.company;
+    m_previousFields = m_entry.companyFields;
     entry = std::move(m_entry);
     return completeEntry(entry, warnings);
   }
 
  private:
-  static void setOnce(QString& field, QStringView value) {
-    if (field.isEmpty()) field = unescaped(value);
+  static void setOnce(QString& field, QStringView value, const QString& previous = {}) {
+    if (field.isEmpty()) field = repeated(value, previous);
+  }
+
+  // The escaped VALUE unescaped: PREVIOUS itself when it holds the same text.
+  static QString repeated(QStringView value, const QString& previous) {
+    return !previous.isEmpty() && readsAs(value, previous) ? previous : unescaped(value);
   }
 
   ImportEntry m_entry;
+  QString m_previousCompany;
+  QStringList m_previousFields = QStringList(companyFieldLabels().size());
   QString m_fullName, m_structuredName;
   bool m_organisation = false;
 };
@@ -358,10 +433,10 @@ bool readVCards(QByteArrayView text, bool utf8, const EntrySink& add, QStringLis
       error = QStringLiteral("line %1: this is not a vCard line").arg(line);
       return false;
     }
-    const auto is = [&](const char* name, const char* value) {
-      return parsed.is(name) && same(parsed.value.trimmed(), value);
+    const auto is = [&](Property property) {
+      return parsed.property == property && same(parsed.value.trimmed(), "VCARD");
     };
-    if (is("BEGIN", "VCARD")) {
+    if (is(Property::Begin)) {
       if (begin != 0) {
         error = QStringLiteral("line %1: a card begins before the card of line %2 has ended")
                     .arg(line)
@@ -373,7 +448,7 @@ bool readVCards(QByteArrayView text, bool utf8, const EntrySink& add, QStringLis
     } else if (begin == 0) {
       error = QStringLiteral("line %1: this line is outside any card").arg(line);
       return false;
-    } else if (is("END", "VCARD")) {
+    } else if (is(Property::End)) {
       if (card.end(entry, warnings)) add(entry);
       begin = 0;
     } else {
