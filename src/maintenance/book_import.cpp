@@ -1,5 +1,8 @@
 #include "maintenance/book_import.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
+
 #include "store/errors.h"
 #include "store/query.h"
 
@@ -16,44 +19,108 @@ QString storedName(const QString& name, int limit) {
 constexpr int kRefLimit = 100;
 constexpr int kComLimit = 50;
 
-// Copies the given (non-empty) fields over the record's; the labels of those that changed.
-QStringList merge(ImportPlan::Record& record, const QStringList& given, const QStringList& labels) {
-  QStringList changed;
+// Copies the given (non-empty) fields over the record's; the fields that changed, a bit each.
+quint32 merge(ImportPlan::Record& record, const QStringList& given) {
+  quint32 changed = 0;
   if (record.fields.size() < given.size()) record.fields.resize(given.size());
   for (int i = 0; i < given.size(); ++i) {
     if (given[i].isEmpty() || record.fields.value(i) == given[i]) continue;
     record.fields[i] = given[i];
-    changed << labels.value(i);
+    changed |= 1u << i;
   }
-  if (!changed.isEmpty()) record.dirty = true;
+  if (changed) record.dirty = true;
   return changed;
 }
 
 // The given fields of a record being added: all of them when it has no data row yet.
-void adopt(ImportPlan::Record& record, QStringList& given, const QStringList& labels) {
+void adopt(ImportPlan::Record& record, QStringList& given) {
   if (record.dataRow == 0)
     record.fields = std::move(given);
   else
-    merge(record, given, labels);
+    merge(record, given);
+}
+
+// A hash of NAME's key, made without the key when the name is ASCII.
+size_t keyHash(const QString& name) {
+  QVarLengthArray<char16_t, 128> upper(name.size());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (c >= 0x80) return qHash(nameKey(name));
+    upper[i] = c >= 'a' && c <= 'z' ? char16_t(c - 'a' + 'A') : c;
+  }
+  return qHash(QStringView(upper.constData(), upper.size()));
+}
+
+// Whether two names have the same key.
+bool sameKey(const QString& a, const QString& b) {
+  const auto ascii = [](const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  };
+  if (ascii(a) && ascii(b)) return a.compare(b, Qt::CaseInsensitive) == 0;
+  return nameKey(a) == nameKey(b);
+}
+
+// The labels of the fields in CHANGED.
+QString changedLabels(quint32 changed, const QStringList& labels) {
+  QStringList named;
+  for (int i = 0; i < labels.size(); ++i)
+    if (changed & (1u << i)) named << labels[i];
+  return named.join(", ");
 }
 
 }  // namespace
 
+QStringList ImportPlan::reportLines() const {
+  QStringList lines;
+  lines.reserve(qsizetype(events.size()));
+  for (const Event& event : events) {
+    const auto contact = [&] {
+      return contacts[size_t(event.at)].ref + " / " + contacts[size_t(event.at)].com;
+    };
+    switch (event.kind) {
+      case Event::AddCompany:
+        lines << "add company " + companies[size_t(event.at)].ref;
+        break;
+      case Event::AddContact:
+        lines << "add contact " + contact();
+        break;
+      case Event::ChangeCompany:
+        lines << QStringLiteral("change company %1: %2")
+                     .arg(companies[size_t(event.at)].ref,
+                          changedLabels(event.changed, companyFieldLabels()));
+        break;
+      case Event::ChangeContact:
+        lines << QStringLiteral("change contact %1: %2")
+                     .arg(contact(), changedLabels(event.changed, contactFieldLabels()));
+        break;
+      case Event::CompanyNameCut:
+        lines << QStringLiteral("line %1: the company name is cut to %2 characters")
+                     .arg(event.at)
+                     .arg(kRefLimit);
+        break;
+      case Event::ContactNameCut:
+        lines << QStringLiteral("line %1: the contact name is cut to %2 characters")
+                     .arg(event.at)
+                     .arg(kComLimit);
+        break;
+    }
+  }
+  return lines;
+}
+
 ImportPlanner::ImportPlanner(const BookRows& rows) {
   // The book as it is: every company and contact with rows, listed or left by a delete.
-  for (const BookRow& row : rows.refs) m_listed.insert(nameKey(row.ref));
-  for (const BookRow& row : rows.refCom) m_listedContacts.insert(contactKey(row.ref, row.com));
-  for (const BookRow& row : rows.refs) companyIndex(row.ref);
+  for (const BookRow& row : rows.refs) companyIndex(row.ref, true);
   for (const BookRow& row : rows.refData) {
-    ImportPlan::Record& company = m_plan.companies[companyIndex(row.ref)];
+    ImportPlan::Record& company = m_plan.companies[size_t(companyIndex(row.ref))];
     if (company.dataRow == 0) {
       company.dataRow = row.rowid;
       company.fields = row.fields;
     }
   }
-  for (const BookRow& row : rows.refCom) contactIndex(row.ref, row.com);
+  for (const BookRow& row : rows.refCom) contactIndex(row.ref, row.com, true);
   for (const BookRow& row : rows.refComData) {
-    ImportPlan::Record& contact = m_plan.contacts[contactIndex(row.ref, row.com)];
+    ImportPlan::Record& contact = m_plan.contacts[size_t(contactIndex(row.ref, row.com))];
     if (contact.dataRow == 0) {
       contact.dataRow = row.rowid;
       contact.fields = row.fields;
@@ -61,32 +128,34 @@ ImportPlanner::ImportPlanner(const BookRows& rows) {
   }
 }
 
-qsizetype ImportPlanner::companyIndex(const QString& name) {
-  const QString key = nameKey(name);
-  if (const auto it = m_companyAt.constFind(key); it != m_companyAt.cend()) return *it;
+qsizetype ImportPlanner::companyIndex(const QString& name, bool listed) {
+  const size_t hash = keyHash(name);
+  for (auto it = m_companyAt.constFind(hash); it != m_companyAt.cend() && it.key() == hash; ++it)
+    if (sameKey(m_plan.companies[size_t(*it)].ref, name)) return *it;
   const qsizetype at = qsizetype(m_plan.companies.size());
-  m_companyAt.insert(key, at);
+  m_companyAt.insert(hash, at);
   // Fields come with the first entry or row that gives any.
-  m_plan.companies.push_back({name, {}, {}, m_listed.contains(key)});
+  m_plan.companies.push_back({name, {}, {}, listed});
   return at;
 }
 
-qsizetype ImportPlanner::contactIndex(const QString& ref, const QString& com) {
-  const QString key = contactKey(ref, com);
-  if (const auto it = m_contactAt.constFind(key); it != m_contactAt.cend()) return *it;
+qsizetype ImportPlanner::contactIndex(const QString& ref, const QString& com, bool listed) {
+  const size_t hash = qHashMulti(0, keyHash(ref), keyHash(com));
+  for (auto it = m_contactAt.constFind(hash); it != m_contactAt.cend() && it.key() == hash; ++it) {
+    const ImportPlan::Record& contact = m_plan.contacts[size_t(*it)];
+    if (sameKey(contact.com, com) && sameKey(contact.ref, ref)) return *it;
+  }
   const qsizetype at = qsizetype(m_plan.contacts.size());
-  m_contactAt.insert(key, at);
-  m_plan.contacts.push_back({ref, com, {}, m_listedContacts.contains(key)});
+  m_contactAt.insert(hash, at);
+  m_plan.contacts.push_back({ref, com, {}, listed});
   return at;
 }
 
 void ImportPlanner::add(ImportEntry& entry) {
+  using Event = ImportPlan::Event;
   ImportPlan& plan = m_plan;
   const QString companyName = storedName(entry.company, kRefLimit);
-  if (entry.company.size() > kRefLimit)
-    plan.report << QStringLiteral("line %1: the company name is cut to %2 characters")
-                       .arg(entry.line)
-                       .arg(kRefLimit);
+  if (entry.company.size() > kRefLimit) plan.events.push_back({Event::CompanyNameCut, entry.line});
   // Cards and rows of one company mostly follow each other: its record is found once.
   if (companyName != m_lastCompany || m_lastCompanyAt < 0) {
     m_lastCompany = companyName;
@@ -96,35 +165,29 @@ void ImportPlanner::add(ImportEntry& entry) {
   bool touched = false;
   if (!company.listed) {
     company.listed = company.addListRow = company.dirty = touched = true;
-    adopt(company, entry.companyFields, companyFieldLabels());
-    plan.report << "add company " + company.ref;
+    adopt(company, entry.companyFields);
+    plan.events.push_back({Event::AddCompany, m_lastCompanyAt});
     ++plan.added;
-  } else if (const QStringList changed = merge(company, entry.companyFields, companyFieldLabels());
-             !changed.isEmpty()) {
+  } else if (const quint32 changed = merge(company, entry.companyFields)) {
     touched = true;
-    plan.report << QStringLiteral("change company %1: %2").arg(company.ref, changed.join(", "));
+    plan.events.push_back({Event::ChangeCompany, m_lastCompanyAt, changed});
     ++plan.changed;
   }
   if (!entry.contact.isEmpty()) {
     const QString contactName = storedName(entry.contact, kComLimit);
     if (entry.contact.size() > kComLimit)
-      plan.report << QStringLiteral("line %1: the contact name is cut to %2 characters")
-                         .arg(entry.line)
-                         .arg(kComLimit);
+      plan.events.push_back({Event::ContactNameCut, entry.line});
     // The company's name as stored links the contact to it.
-    const QString ref = company.ref;
-    ImportPlan::Record& contact = plan.contacts[contactIndex(ref, contactName)];
+    const qsizetype at = contactIndex(company.ref, contactName);
+    ImportPlan::Record& contact = plan.contacts[size_t(at)];
     if (!contact.listed) {
       contact.listed = contact.addListRow = contact.dirty = touched = true;
-      adopt(contact, entry.contactFields, contactFieldLabels());
-      plan.report << "add contact " + ref + " / " + contact.com;
+      adopt(contact, entry.contactFields);
+      plan.events.push_back({Event::AddContact, at});
       ++plan.added;
-    } else if (const QStringList changed =
-                   merge(contact, entry.contactFields, contactFieldLabels());
-               !changed.isEmpty()) {
+    } else if (const quint32 changed = merge(contact, entry.contactFields)) {
       touched = true;
-      plan.report
-          << QStringLiteral("change contact %1 / %2: %3").arg(ref, contact.com, changed.join(", "));
+      plan.events.push_back({Event::ChangeContact, at, changed});
       ++plan.changed;
     }
   }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
-#include <QSet>
+#include <QMultiHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -16,7 +15,21 @@
 namespace maintenance {
 
 struct ImportPlan {
-  QStringList report;  // "add company ...", "change contact ...: E-mail", in file order
+  // What the import does, in file order, each told by one line of reportLines().
+  struct Event {
+    enum Kind {
+      AddCompany,
+      AddContact,
+      ChangeCompany,
+      ChangeContact,
+      CompanyNameCut,
+      ContactNameCut
+    };
+    Kind kind;
+    qsizetype at;         // the record in companies or contacts; for a cut name, the file's line
+    quint32 changed = 0;  // the fields changed, a bit each from the first
+  };
+  std::vector<Event> events;
   int added = 0;
   int changed = 0;
   int unchanged = 0;
@@ -31,6 +44,9 @@ struct ImportPlan {
     bool dirty = false;       // the import writes its data row
   };
   std::vector<Record> companies, contacts;
+
+  // "add company ...", "change contact ...: E-mail", and so on.
+  QStringList reportLines() const;
 };
 
 // Builds the plan entry by entry, as a file is read: the entries need not be kept.
@@ -44,12 +60,14 @@ class ImportPlanner {
   const ImportPlan& plan() const { return m_plan; }
 
  private:
-  qsizetype companyIndex(const QString& name);
-  qsizetype contactIndex(const QString& ref, const QString& com);
+  // The record of the name (pair), made when there is none, as LISTED.
+  qsizetype companyIndex(const QString& name, bool listed = false);
+  qsizetype contactIndex(const QString& ref, const QString& com, bool listed = false);
 
   ImportPlan m_plan;
-  QHash<QString, qsizetype> m_companyAt, m_contactAt;
-  QSet<QString> m_listed, m_listedContacts;
+  // The records by a hash of their names' keys, each hit checked against the names: no key
+  // is made and kept for each name.
+  QMultiHash<size_t, qsizetype> m_companyAt, m_contactAt;
   QString m_lastCompany;
   qsizetype m_lastCompanyAt = -1;
 };

@@ -127,11 +127,26 @@ void writeCard(std::string& out, const CompanyTexts& company, const ContactTexts
 
 // One content line, as views into its decoded text.
 // The properties read, each by the names it goes by; any other is Other.
-enum class Property { Other, Begin, End, Fn, N, Org, Kind, ShowAs, Adr, Url, Tax, Distance, Tel,
-                      Email, Note };
+enum class Property {
+  Other,
+  Begin,
+  End,
+  Fn,
+  N,
+  Org,
+  Kind,
+  ShowAs,
+  Adr,
+  Url,
+  Tax,
+  Distance,
+  Tel,
+  Email,
+  Note
+};
 
 struct ContentLine {
-  QStringView name;   // without its group
+  QStringView name;  // without its group
   Property property = Property::Other;
   QStringView value;  // as written, or decoded from quoted-printable
   bool cell = false;  // a TYPE (or a bare vCard 2.1 parameter) says CELL
@@ -141,16 +156,21 @@ struct ContentLine {
 // The property a name stands for, its case set aside. Every line asks: the name is put in
 // upper case once and looked up, not compared with each name in turn.
 Property propertyOf(QStringView name) {
-  static const QHash<QByteArray, Property> names = {
-      {"BEGIN", Property::Begin},         {"END", Property::End},
-      {"FN", Property::Fn},               {"N", Property::N},
-      {"ORG", Property::Org},             {"KIND", Property::Kind},
-      {"X-ADDRESSBOOKSERVER-KIND", Property::Kind},
-      {"X-ABSHOWAS", Property::ShowAs},   {"ADR", Property::Adr},
-      {"URL", Property::Url},             {kTaxProperty, Property::Tax},
-      {kDistanceProperty, Property::Distance},
-      {"TEL", Property::Tel},             {"EMAIL", Property::Email},
-      {"NOTE", Property::Note}};
+  static const QHash<QByteArray, Property> names = {{"BEGIN", Property::Begin},
+                                                    {"END", Property::End},
+                                                    {"FN", Property::Fn},
+                                                    {"N", Property::N},
+                                                    {"ORG", Property::Org},
+                                                    {"KIND", Property::Kind},
+                                                    {"X-ADDRESSBOOKSERVER-KIND", Property::Kind},
+                                                    {"X-ABSHOWAS", Property::ShowAs},
+                                                    {"ADR", Property::Adr},
+                                                    {"URL", Property::Url},
+                                                    {kTaxProperty, Property::Tax},
+                                                    {kDistanceProperty, Property::Distance},
+                                                    {"TEL", Property::Tel},
+                                                    {"EMAIL", Property::Email},
+                                                    {"NOTE", Property::Note}};
   char upper[32];
   if (name.size() > qsizetype(sizeof upper)) return Property::Other;
   for (qsizetype i = 0; i < name.size(); ++i) {

@@ -52,7 +52,7 @@ class ImportCommand : public Command {
     const maintenance::ImportPlan& plan = planner.plan();
 
     QTextStream& out = invocation.console.out;
-    for (const QString& line : plan.report) out << line << '\n';
+    for (const QString& line : plan.reportLines()) out << line << '\n';
     for (const QString& warning : warnings) out << warning << '\n';
     out << QStringLiteral("%1 added, %2 changed, %3 unchanged, %4 skipped\n")
                .arg(plan.added)
