@@ -19,27 +19,6 @@ QString storedName(const QString& name, int limit) {
 constexpr int kRefLimit = 100;
 constexpr int kComLimit = 50;
 
-// Copies the given (non-empty) fields over the record's; the fields that changed, a bit each.
-quint32 merge(ImportPlan::Record& record, const QStringList& given) {
-  quint32 changed = 0;
-  if (record.fields.size() < given.size()) record.fields.resize(given.size());
-  for (int i = 0; i < given.size(); ++i) {
-    if (given[i].isEmpty() || record.fields.value(i) == given[i]) continue;
-    record.fields[i] = given[i];
-    changed |= 1u << i;
-  }
-  if (changed) record.dirty = true;
-  return changed;
-}
-
-// The given fields of a record being added: all of them when it has no data row yet.
-void adopt(ImportPlan::Record& record, QStringList& given) {
-  if (record.dataRow == 0)
-    record.fields = std::move(given);
-  else
-    merge(record, given);
-}
-
 // A hash of NAME's key, made without the key when the name is ASCII.
 size_t keyHash(const QString& name) {
   QVarLengthArray<char16_t, 128> upper(name.size());
@@ -108,6 +87,18 @@ QStringList ImportPlan::reportLines() const {
   return lines;
 }
 
+quint32 ImportPlanner::merge(ImportPlan::Record& record, const QStringList& given) {
+  quint32 changed = 0;
+  if (record.fields.size() < given.size()) record.fields.resize(given.size());
+  for (int i = 0; i < given.size(); ++i) {
+    if (given[i].isEmpty() || record.fields[i] == given[i]) continue;
+    record.fields[i] = m_texts.keep(given[i]);
+    changed |= 1u << i;
+  }
+  if (changed) record.dirty = true;
+  return changed;
+}
+
 ImportPlanner::ImportPlanner(const BookRows& rows) {
   // The book as it is: every company and contact with rows, listed or left by a delete.
   for (const BookRow& row : rows.refs) companyIndex(row.ref, true);
@@ -115,7 +106,7 @@ ImportPlanner::ImportPlanner(const BookRows& rows) {
     ImportPlan::Record& company = m_plan.companies[size_t(companyIndex(row.ref))];
     if (company.dataRow == 0) {
       company.dataRow = row.rowid;
-      company.fields = row.fields;
+      company.fields = {row.fields.cbegin(), row.fields.cend()};
     }
   }
   for (const BookRow& row : rows.refCom) contactIndex(row.ref, row.com, true);
@@ -123,7 +114,7 @@ ImportPlanner::ImportPlanner(const BookRows& rows) {
     ImportPlan::Record& contact = m_plan.contacts[size_t(contactIndex(row.ref, row.com))];
     if (contact.dataRow == 0) {
       contact.dataRow = row.rowid;
-      contact.fields = row.fields;
+      contact.fields = {row.fields.cbegin(), row.fields.cend()};
     }
   }
 }
@@ -135,7 +126,7 @@ qsizetype ImportPlanner::companyIndex(const QString& name, bool listed) {
   const qsizetype at = qsizetype(m_plan.companies.size());
   m_companyAt.insert(hash, at);
   // Fields come with the first entry or row that gives any.
-  m_plan.companies.push_back({name, {}, {}, listed});
+  m_plan.companies.push_back({m_texts.keep(name), {}, {}, listed});
   return at;
 }
 
@@ -147,7 +138,7 @@ qsizetype ImportPlanner::contactIndex(const QString& ref, const QString& com, bo
   }
   const qsizetype at = qsizetype(m_plan.contacts.size());
   m_contactAt.insert(hash, at);
-  m_plan.contacts.push_back({ref, com, {}, listed});
+  m_plan.contacts.push_back({ref, m_texts.keep(com), {}, listed});
   return at;
 }
 
@@ -165,7 +156,7 @@ void ImportPlanner::add(ImportEntry& entry) {
   bool touched = false;
   if (!company.listed) {
     company.listed = company.addListRow = company.dirty = touched = true;
-    adopt(company, entry.companyFields);
+    merge(company, entry.companyFields);
     plan.events.push_back({Event::AddCompany, m_lastCompanyAt});
     ++plan.added;
   } else if (const quint32 changed = merge(company, entry.companyFields)) {
@@ -182,7 +173,7 @@ void ImportPlanner::add(ImportEntry& entry) {
     ImportPlan::Record& contact = plan.contacts[size_t(at)];
     if (!contact.listed) {
       contact.listed = contact.addListRow = contact.dirty = touched = true;
-      adopt(contact, entry.contactFields);
+      merge(contact, entry.contactFields);
       plan.events.push_back({Event::AddContact, at});
       ++plan.added;
     } else if (const quint32 changed = merge(contact, entry.contactFields)) {

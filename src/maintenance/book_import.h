@@ -4,10 +4,12 @@
 #include <QMultiHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <vector>
 
 #include "maintenance/book_rows.h"
 #include "maintenance/exchange.h"
+#include "maintenance/text_store.h"
 
 // Merging entries read from a file into a book: by company name and, within a company, by
 // contact name, both ignoring case, so nothing is listed twice. A field given in the file
@@ -37,7 +39,7 @@ struct ImportPlan {
   // The rows to write, each record once in its final state.
   struct Record {
     QString ref, com;  // the names (com empty for a company)
-    QStringList fields;
+    QVarLengthArray<QString, 9> fields;
     bool listed = false;      // its list row (Ref or RefCom) exists or will
     bool addListRow = false;  // the import writes its list row
     qlonglong dataRow = 0;    // its data row, 0 when there is none yet
@@ -49,7 +51,8 @@ struct ImportPlan {
   QStringList reportLines() const;
 };
 
-// Builds the plan entry by entry, as a file is read: the entries need not be kept.
+// Builds the plan entry by entry, as a file is read: the entries need not be kept. The plan's
+// texts live in the planner: the plan is used while it lives.
 class ImportPlanner {
  public:
   // ROWS: the book as it is.
@@ -64,6 +67,10 @@ class ImportPlanner {
   qsizetype companyIndex(const QString& name, bool listed = false);
   qsizetype contactIndex(const QString& ref, const QString& com, bool listed = false);
 
+  // Merges GIVEN into the record; the fields that changed, a bit each.
+  quint32 merge(ImportPlan::Record& record, const QStringList& given);
+
+  TextStore m_texts;
   ImportPlan m_plan;
   // The records by a hash of their names' keys, each hit checked against the names: no key
   // is made and kept for each name.
