@@ -194,32 +194,74 @@ struct ContactLink {
 struct ContactList {
   RowStore rows;
   std::vector<ContactLink> contacts;
-  QHash<QByteArrayView, CompanyLinks> companies;
+  std::vector<CompanyLinks> links;             // of each company with contacts
+  QHash<QByteArrayView, qsizetype> companies;  // a company's key: its links
 
   int read(store::Database& database, const QString& table) {
     KeyMaker keys, companyKeys;
-    QSet<QByteArrayView> listed;
     RowTexts row(3);
+    qsizetype company = -1;
+    QByteArrayView companyKey;
     store::Query query(database, namedRows(table, true));
     int error = query.exec();
     for (; error == store::errNone && query.hasRow(); error = query.next()) {
-      const QByteArrayView key = keys.of(query.utf8(0), query.utf8(1));
-      if (listed.contains(key)) continue;
-      row.set(0, key);
+      row.set(0, keys.of(query.utf8(0), query.utf8(1)));
       row.set(1, companyKeys.of(query.utf8(0)));
       row.set(2, query.utf8(1));
       const char* stored = rows.append(row.all());
       QByteArrayView storedKeys[2];
       RowStore::read(stored, storedKeys, 2);
-      listed.insert(storedKeys[0]);
-      CompanyLinks& links = companies[storedKeys[1]];
+      // A company's contacts mostly follow each other: its links are looked up once.
+      if (company < 0 || storedKeys[1] != companyKey) {
+        companyKey = storedKeys[1];
+        company = companies.value(companyKey, -1);
+        if (company < 0) {
+          company = qsizetype(links.size());
+          companies.insert(companyKey, company);
+          links.emplace_back();
+        }
+      }
+      CompanyLinks& chain = links[size_t(company)];
       const qsizetype at = qsizetype(contacts.size());
-      (links.lastContact < 0 ? links.firstContact : contacts[links.lastContact].next) = at;
-      links.lastContact = at;
+      (chain.lastContact < 0 ? chain.firstContact : contacts[size_t(chain.lastContact)].next) = at;
+      chain.lastContact = at;
       contacts.push_back({stored});
     }
     return error;
   }
+
+  // The links of the company KEY; null when it has no contacts.
+  CompanyLinks* find(QByteArrayView key) {
+    const qsizetype at = companies.value(key, -1);
+    return at < 0 ? nullptr : &links[size_t(at)];
+  }
+};
+
+// The keys met so far among one company's contacts: a contact listed twice counts once.
+class SeenKeys {
+ public:
+  void clear() {
+    m_few.clear();
+    m_many.clear();
+  }
+  // False when KEY was met before.
+  bool firstTime(QByteArrayView key) {
+    // Most companies have a few contacts, compared one by one.
+    if (m_few.size() < kFew) {
+      if (std::find(m_few.begin(), m_few.end(), key) != m_few.end()) return false;
+      m_few.push_back(key);
+      return true;
+    }
+    if (m_many.isEmpty()) m_many = QSet<QByteArrayView>(m_few.begin(), m_few.end());
+    const qsizetype before = m_many.size();
+    m_many.insert(key);
+    return m_many.size() > before;
+  }
+
+ private:
+  static constexpr size_t kFew = 16;
+  std::vector<QByteArrayView> m_few;
+  QSet<QByteArrayView> m_many;
 };
 
 }  // namespace
@@ -240,6 +282,7 @@ int forEachListedCompany(store::Database& database, const store::Book& book,
   std::vector<QByteArrayView> companyTexts(1 + companyWidth), contactTexts;
   std::vector<ContactTexts> contacts;
   QSet<QByteArray> listedWithoutContacts;
+  SeenKeys seen;
   KeyMaker keys;
   RowTexts refRow(1);
   const int error =
@@ -248,8 +291,8 @@ int forEachListedCompany(store::Database& database, const store::Book& book,
         const QByteArrayView name = refRow.all()[0];
         const QByteArrayView key = keys.of(name);
         // A name listed twice is one company.
-        const auto links = contactList.companies.find(key);
-        if (links != contactList.companies.end()) {
+        CompanyLinks* links = contactList.find(key);
+        if (links) {
           if (links->listed) return true;
           links->listed = true;
         } else {
@@ -263,11 +306,14 @@ int forEachListedCompany(store::Database& database, const store::Book& book,
         if (data) RowStore::read(data, companyTexts.data(), 1 + companyWidth);
         contacts.clear();
         contactTexts.resize(0);
-        if (links != contactList.companies.end()) {
+        if (links) {
           // Each contact's data row side by side: its key, then its fields.
           QByteArrayView listRow[3];
-          for (qsizetype at = links->firstContact; at >= 0; at = contactList.contacts[at].next) {
-            RowStore::read(contactList.contacts[at].row, listRow, 3);
+          seen.clear();
+          for (qsizetype at = links->firstContact; at >= 0;
+               at = contactList.contacts[size_t(at)].next) {
+            RowStore::read(contactList.contacts[size_t(at)].row, listRow, 3);
+            if (!seen.firstTime(listRow[0])) continue;
             contactTexts.resize(contactTexts.size() + size_t(1 + contactWidth));
             QByteArrayView* own = &contactTexts.back() - contactWidth;
             if (const char* contactRow = contactData.find(listRow[0]))
