@@ -100,6 +100,14 @@ class KeyMaker {
     appendNameKey(m_key, com);
     return m_key;
   }
+  // The key of a pair whose names' keys are at hand.
+  QByteArrayView joined(QByteArrayView refKey, QByteArrayView comKey) {
+    m_key.resize(0);
+    m_key += refKey;
+    m_key += '\0';
+    m_key += comKey;
+    return m_key;
+  }
 
  private:
   QByteArray m_key;
@@ -175,16 +183,17 @@ class DataRows {
   QHash<QByteArrayView, const char*> m_keptRows;
 };
 
-// A company with listed contacts, by its key: the chain of its contacts, and whether it has
+// A company with listed contacts: its key, the chain of its contacts, and whether it has
 // been visited.
 struct CompanyLinks {
+  QByteArrayView key;
   qsizetype firstContact = -1;
   qsizetype lastContact = -1;
   bool listed = false;
 };
 
-// A listed contact: its row (its key, its company's key, its name) and the next contact of
-// the same company (-1: none).
+// A listed contact: its row (the key of its name, its name) and the next contact of the same
+// company (-1: none).
 struct ContactLink {
   const char* row;
   qsizetype next = -1;
@@ -194,47 +203,49 @@ struct ContactLink {
 struct ContactList {
   RowStore rows;
   std::vector<ContactLink> contacts;
-  std::vector<CompanyLinks> links;             // of each company with contacts
+  std::vector<CompanyLinks> links;             // of each company with contacts, as first met
   QHash<QByteArrayView, qsizetype> companies;  // a company's key: its links
 
   int read(store::Database& database, const QString& table) {
     KeyMaker keys, companyKeys;
-    RowTexts row(3);
+    RowTexts row(2);
     qsizetype company = -1;
-    QByteArrayView companyKey;
     store::Query query(database, namedRows(table, true));
     int error = query.exec();
     for (; error == store::errNone && query.hasRow(); error = query.next()) {
-      row.set(0, keys.of(query.utf8(0), query.utf8(1)));
-      row.set(1, companyKeys.of(query.utf8(0)));
-      row.set(2, query.utf8(1));
-      const char* stored = rows.append(row.all());
-      QByteArrayView storedKeys[2];
-      RowStore::read(stored, storedKeys, 2);
       // A company's contacts mostly follow each other: its links are looked up once.
-      if (company < 0 || storedKeys[1] != companyKey) {
-        companyKey = storedKeys[1];
+      const QByteArrayView companyKey = companyKeys.of(query.utf8(0));
+      if (company < 0 || companyKey != links[size_t(company)].key) {
         company = companies.value(companyKey, -1);
         if (company < 0) {
+          const QByteArrayView kept = RowStore::first(rows.append({&companyKey, 1}));
           company = qsizetype(links.size());
-          companies.insert(companyKey, company);
-          links.emplace_back();
+          companies.insert(kept, company);
+          links.push_back({kept});
         }
       }
+      row.set(0, keys.of(query.utf8(1)));
+      row.set(1, query.utf8(1));
       CompanyLinks& chain = links[size_t(company)];
       const qsizetype at = qsizetype(contacts.size());
       (chain.lastContact < 0 ? chain.firstContact : contacts[size_t(chain.lastContact)].next) = at;
       chain.lastContact = at;
-      contacts.push_back({stored});
+      contacts.push_back({rows.append(row.all())});
     }
     return error;
   }
 
-  // The links of the company KEY; null when it has no contacts.
+  // The links of the company KEY; null when it has no contacts. The reference list mostly
+  // names the companies in the order their contacts were listed: the next one is tried first.
   CompanyLinks* find(QByteArrayView key) {
+    while (m_next < links.size() && links[m_next].listed) ++m_next;
+    if (m_next < links.size() && links[m_next].key == key) return &links[m_next++];
     const qsizetype at = companies.value(key, -1);
     return at < 0 ? nullptr : &links[size_t(at)];
   }
+
+ private:
+  size_t m_next = 0;
 };
 
 // The keys met so far among one company's contacts: a contact listed twice counts once.
@@ -284,6 +295,7 @@ int forEachListedCompany(store::Database& database, const store::Book& book,
   QSet<QByteArray> listedWithoutContacts;
   SeenKeys seen;
   KeyMaker keys;
+  KeyMaker pairKeys;
   RowTexts refRow(1);
   const int error =
       eachRow(database, namedRows(book.table(store::kRef), false), [&](const store::Query& row) {
@@ -308,17 +320,17 @@ int forEachListedCompany(store::Database& database, const store::Book& book,
         contactTexts.resize(0);
         if (links) {
           // Each contact's data row side by side: its key, then its fields.
-          QByteArrayView listRow[3];
+          QByteArrayView listRow[2];
           seen.clear();
           for (qsizetype at = links->firstContact; at >= 0;
                at = contactList.contacts[size_t(at)].next) {
-            RowStore::read(contactList.contacts[size_t(at)].row, listRow, 3);
+            RowStore::read(contactList.contacts[size_t(at)].row, listRow, 2);
             if (!seen.firstTime(listRow[0])) continue;
             contactTexts.resize(contactTexts.size() + size_t(1 + contactWidth));
             QByteArrayView* own = &contactTexts.back() - contactWidth;
-            if (const char* contactRow = contactData.find(listRow[0]))
+            if (const char* contactRow = contactData.find(pairKeys.joined(links->key, listRow[0])))
               RowStore::read(contactRow, own, 1 + contactWidth);
-            contacts.push_back({listRow[2], {}});
+            contacts.push_back({listRow[1], {}});
           }
           for (size_t i = 0; i < contacts.size(); ++i)
             contacts[i].fields = std::span<const QByteArrayView>(contactTexts)
