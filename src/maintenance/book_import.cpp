@@ -222,7 +222,7 @@ int applyImport(store::Database& database, const store::Book& book, const Import
       if (isContact) query.bind(2, record.com);
       return isContact ? 3 : 2;
     };
-    const auto addListRows = [&](const std::vector<ImportPlan::Record>& records, bool isContact) {
+    const auto addListRows = [&](const std::deque<ImportPlan::Record>& records, bool isContact) {
       store::Query& add = isContact ? addCom : addRef;
       for (size_t i = 0; error == store::errNone && i < records.size(); ++i) {
         if (!records[i].addListRow) continue;
@@ -230,7 +230,7 @@ int applyImport(store::Database& database, const store::Book& book, const Import
         error = add.run();
       }
     };
-    const auto writeData = [&](const std::vector<ImportPlan::Record>& records, bool isContact) {
+    const auto writeData = [&](const std::deque<ImportPlan::Record>& records, bool isContact) {
       for (size_t i = 0; error == store::errNone && i < records.size(); ++i) {
         const ImportPlan::Record& record = records[i];
         if (!record.dirty) continue;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
+#include <deque>
 #include <vector>
 
 #include "maintenance/book_rows.h"
@@ -45,7 +46,8 @@ struct ImportPlan {
     qlonglong dataRow = 0;    // its data row, 0 when there is none yet
     bool dirty = false;       // the import writes its data row
   };
-  std::vector<Record> companies, contacts;
+  // Never moved as they grow: a book's records are many, and each holds its fields.
+  std::deque<Record> companies, contacts;
 
   // "add company ...", "change contact ...: E-mail", and so on.
   QStringList reportLines() const;
