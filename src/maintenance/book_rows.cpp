@@ -1,7 +1,9 @@
 #include "maintenance/book_rows.h"
 
+#include <cstring>
 #include <type_traits>
 
+#include "maintenance/octets.h"
 #include "store/errors.h"
 #include "store/query.h"
 #include "store/textkey.h"
@@ -75,12 +77,21 @@ QString nameKey(const QString& name) {
 }
 
 void appendNameKey(QByteArray& key, QByteArrayView name) {
+  if (!octets::isAscii(name)) {
+    key += store::upperKey(QString::fromUtf8(name)).toUtf8();
+    return;
+  }
   const qsizetype start = key.size();
   key.resize(start + name.size());
-  if (!writeAsciiKey(key.data() + start, name.data(), name.size())) {
-    key.resize(start);
-    key += store::upperKey(QString::fromUtf8(name)).toUtf8();
+  // Every name of a book passes here: eight octets at a time.
+  char* to = key.data() + start;
+  const char* from = name.data();
+  qsizetype left = name.size();
+  for (; left >= 8; left -= 8, from += 8, to += 8) {
+    const quint64 upper = octets::upperAscii(octets::load(from));
+    std::memcpy(to, &upper, sizeof upper);
   }
+  writeAsciiKey(to, from, left);
 }
 
 QString contactKey(const QString& ref, const QString& com) {

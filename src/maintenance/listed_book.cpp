@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "maintenance/octets.h"
 #include "store/errors.h"
 #include "store/query.h"
 
@@ -75,7 +76,8 @@ class RowTexts {
  public:
   explicit RowTexts(qsizetype width) : m_texts(width), m_repaired(width) {}
   void set(qsizetype column, QByteArrayView text) {
-    if (!text.isValidUtf8()) text = m_repaired[column] = QString::fromUtf8(text).toUtf8();
+    if (!octets::isAscii(text) && !text.isValidUtf8())
+      text = m_repaired[column] = QString::fromUtf8(text).toUtf8();
     m_texts[column] = text;
   }
   std::span<const QByteArrayView> all() const { return m_texts; }

@@ -1,10 +1,12 @@
 #include "maintenance/exchange.h"
+#include "maintenance/octets.h"
 
 #include <QHash>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <string_view>
 
 // vCard: one card per contact (its company in ORG, the company's address, website and other
 // data on each of its cards) and one per company without contacts (KIND:org). Company fields
@@ -19,23 +21,36 @@ constexpr int kPhone = 0, kFax = 1, kMobile = 2, kEmail = 3, kNotes = 4;
 constexpr const char* kTaxProperty = "X-WIKU-TAX-NUMBER";
 constexpr const char* kDistanceProperty = "X-WIKU-DISTANCE";
 
+// The octets that go into a line as they are: ASCII, and in a value not those escaped.
+constexpr std::array<bool, 256> plainOctets(bool inValue) {
+  std::array<bool, 256> plain{};
+  for (int octet = 0; octet < 0x80; ++octet)
+    plain[size_t(octet)] =
+        !inValue || (octet != '\\' && octet != ',' && octet != ';' && octet != '\n');
+  return plain;
+}
+constexpr std::array<bool, 256> kPlainInValue = plainOctets(true);
+constexpr std::array<bool, 256> kPlainAscii = plainOctets(false);
+
 // Writes content lines straight as UTF-8, folded after 75 octets (CRLF and a blank), never
 // inside a character.
 class CardWriter {
  public:
   explicit CardWriter(std::string& out) : m_out(out) {}
 
-  void begin(const char* nameAndParams) {
-    m_column = 0;
-    raw(nameAndParams);
-    raw(":");
+  // A property's name and parameters: ours, all short enough for the line they begin.
+  void begin(std::string_view nameAndParams) {
+    Q_ASSERT(nameAndParams.size() < size_t(kLineOctets));
+    m_out.append(nameAndParams);
+    m_out += ':';
+    m_column = int(nameAndParams.size()) + 1;
   }
   // A value: its text escaped, or as it stands.
   void value(QByteArrayView text, bool escape = true) { write(text.data(), text.size(), escape); }
   void separator(char c) { put(c); }
   void end() { m_out += "\r\n"; }
   // A whole property, left out when TEXT is empty.
-  void property(const char* nameAndParams, QByteArrayView text) {
+  void property(std::string_view nameAndParams, QByteArrayView text) {
     if (text.isEmpty()) return;
     begin(nameAndParams);
     value(text);
@@ -43,43 +58,58 @@ class CardWriter {
   }
 
  private:
-  void raw(const char* text) { write(text, qsizetype(std::strlen(text)), false); }
   void write(const char* bytes, qsizetype size, bool escape) {
-    const auto special = [escape](char c) {
-      return escape && (c == '\\' || c == ',' || c == ';' || c == '\n');
-    };
-    for (qsizetype i = 0; i < size;) {
+    const std::array<bool, 256>& plain = escape ? kPlainInValue : kPlainAscii;
+    const char* at = bytes;
+    const char* const stop = bytes + size;
+    while (at < stop) {
+      if (m_column >= kLineOctets) fold();
       // A run of plain ASCII that fits on the line goes in at once.
-      const qsizetype limit = std::min(size, i + qsizetype(75 - m_column));
-      qsizetype end = i;
-      while (end < limit && quint8(bytes[end]) < 0x80 && !special(bytes[end])) ++end;
-      if (end > i) {
-        m_out.append(bytes + i, end - i);
-        m_column += int(end - i);
-        i = end;
+      const char* const limit = at + std::min<qsizetype>(stop - at, kLineOctets - m_column);
+      const char* end = at;
+      while (limit - end >= 8 && plainWord(octets::load(end), escape)) end += 8;
+      while (end < limit && plain[quint8(*end)]) ++end;
+      if (end > at) {
+        m_out.append(at, size_t(end - at));
+        m_column += int(end - at);
+        at = end;
         continue;
       }
-      const char c = bytes[i++];
-      if (special(c)) {
+      const quint8 byte = quint8(*at++);
+      if (byte < 0x80) {
         put('\\');
-        put(c == '\n' ? 'n' : c);
-      } else {
-        put(c);
+        put(byte == '\n' ? 'n' : char(byte));
+        continue;
+      }
+      // A character of several octets goes on one line whole: its lead octet tells how many
+      // follow it.
+      const int octets = byte < 0xC0 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      if (byte >= 0xC0 && m_column + octets > kLineOctets) fold();
+      m_out += char(byte);
+      ++m_column;
+      for (int i = 1; i < octets && at < stop && (quint8(*at) & 0xC0) == 0x80; ++i, ++at) {
+        m_out += *at;
+        ++m_column;
       }
     }
   }
+  // Whether eight octets all go in as they are.
+  static bool plainWord(quint64 word, bool escape) {
+    if (word & octets::kHighs) return false;
+    return !escape || !(octets::has(word, '\\') || octets::has(word, ',') ||
+                        octets::has(word, ';') || octets::has(word, '\n'));
+  }
   void put(char c) {
-    // The whole character must fit: a UTF-8 lead byte tells how many bytes follow it.
-    const quint8 byte = quint8(c);
-    const int size = byte < 0x80 ? 1 : byte < 0xC0 ? 0 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    if (size > 0 && m_column + size > 75) {
-      m_out += "\r\n ";
-      m_column = 1;
-    }
+    if (m_column >= kLineOctets) fold();
     m_out += c;
     ++m_column;
   }
+  void fold() {
+    m_out += "\r\n ";
+    m_column = 1;
+  }
 
+  static constexpr int kLineOctets = 75;
   std::string& m_out;
   int m_column = 0;
 };

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "maintenance/book_rows.h"
 #include "support/program_folder.h"
 #include "tool_runner.h"
 
@@ -56,6 +57,8 @@ class TestExchange : public QObject {
   void exactRoundTrip_data();
   void exactRoundTrip();
   void exportLinksRowsAsTheProgramDoes();
+  void nameKeysFromTextAndFromUtf8Agree_data();
+  void nameKeysFromTextAndFromUtf8Agree();
   void importFromOthers_data();
   void importFromOthers();
   void badFilesChangeNothing_data();
@@ -130,6 +133,25 @@ void TestExchange::exportLinksRowsAsTheProgramDoes() {
                                                               "émile,,E1,,,,,,,,,,,,,\r\n"
                                                               "gamma,,G1,A\xEF\xBF\xBD"
                                                               "B,,,,,,,Zoe,z,,,,\r\n"));
+}
+
+void TestExchange::nameKeysFromTextAndFromUtf8Agree_data() {
+  // The export links rows by keys made from the store's UTF-8, the import by keys made from
+  // text: both must say the same names are one.
+  QTest::addColumn<QString>("name");
+  QTest::newRow("letters around the alphabet's edges") << "@AZ[`az{ 09~";
+  QTest::newRow("longer than a word") << "Sociedade de Pesca do Norte, Lda.";
+  QTest::newRow("accents") << "Émile & Fils, Ótica";
+  QTest::newRow("upper case longer than lower") << "straße";
+  QTest::newRow("emoji after ASCII") << "Café 😀 Bar and more text";
+  QTest::newRow("empty") << "";
+}
+
+void TestExchange::nameKeysFromTextAndFromUtf8Agree() {
+  QFETCH(QString, name);
+  QByteArray key = "prefix";
+  maintenance::appendNameKey(key, name.toUtf8());
+  QCOMPARE(QString::fromUtf8(key), "prefix" + maintenance::nameKey(name));
 }
 
 void TestExchange::importFromOthers_data() {
