@@ -142,6 +142,24 @@ qsizetype ImportPlanner::contactIndex(const QString& ref, const QString& com, bo
   return at;
 }
 
+bool ImportPlanner::take(ImportPlan::Record& record, qsizetype at, const QStringList& given,
+                         ImportPlan::Event::Kind added, ImportPlan::Event::Kind changed) {
+  ImportPlan& plan = m_plan;
+  if (!record.listed) {
+    record.listed = record.addListRow = record.dirty = true;
+    merge(record, given);
+    plan.events.push_back({added, at});
+    ++plan.added;
+    return true;
+  }
+  if (const quint32 fields = merge(record, given)) {
+    plan.events.push_back({changed, at, fields});
+    ++plan.changed;
+    return true;
+  }
+  return false;
+}
+
 void ImportPlanner::add(ImportEntry& entry) {
   using Event = ImportPlan::Event;
   ImportPlan& plan = m_plan;
@@ -153,34 +171,17 @@ void ImportPlanner::add(ImportEntry& entry) {
     m_lastCompanyAt = companyIndex(companyName);
   }
   ImportPlan::Record& company = plan.companies[size_t(m_lastCompanyAt)];
-  bool touched = false;
-  if (!company.listed) {
-    company.listed = company.addListRow = company.dirty = touched = true;
-    merge(company, entry.companyFields);
-    plan.events.push_back({Event::AddCompany, m_lastCompanyAt});
-    ++plan.added;
-  } else if (const quint32 changed = merge(company, entry.companyFields)) {
-    touched = true;
-    plan.events.push_back({Event::ChangeCompany, m_lastCompanyAt, changed});
-    ++plan.changed;
-  }
+  bool touched =
+      take(company, m_lastCompanyAt, entry.companyFields, Event::AddCompany, Event::ChangeCompany);
   if (!entry.contact.isEmpty()) {
     const QString contactName = storedName(entry.contact, kComLimit);
     if (entry.contact.size() > kComLimit)
       plan.events.push_back({Event::ContactNameCut, entry.line});
     // The company's name as stored links the contact to it.
     const qsizetype at = contactIndex(company.ref, contactName);
-    ImportPlan::Record& contact = plan.contacts[size_t(at)];
-    if (!contact.listed) {
-      contact.listed = contact.addListRow = contact.dirty = touched = true;
-      merge(contact, entry.contactFields);
-      plan.events.push_back({Event::AddContact, at});
-      ++plan.added;
-    } else if (const quint32 changed = merge(contact, entry.contactFields)) {
-      touched = true;
-      plan.events.push_back({Event::ChangeContact, at, changed});
-      ++plan.changed;
-    }
+    touched = take(plan.contacts[size_t(at)], at, entry.contactFields, Event::AddContact,
+                   Event::ChangeContact) ||
+              touched;
   }
   if (!touched) ++plan.unchanged;
 }

@@ -71,6 +71,9 @@ class ImportPlanner {
 
   // Merges GIVEN into the record; the fields that changed, a bit each.
   quint32 merge(ImportPlan::Record& record, const QStringList& given);
+  // Adds the record AT to the book, or merges GIVEN into it, telling which; whether either.
+  bool take(ImportPlan::Record& record, qsizetype at, const QStringList& given,
+            ImportPlan::Event::Kind added, ImportPlan::Event::Kind changed);
 
   TextStore m_texts;
   ImportPlan m_plan;
