@@ -284,6 +284,28 @@ void TestExchange::mergesByName() {
   QCOMPARE(folder.rows("SELECT com, ref10, ref13 FROM clientesRefComData ORDER BY rowid"),
            (Rows{{"Rui", "1", "new@x.pt"}, {"Eva", QVariant(), QVariant()}}));
   QCOMPARE(folder.rows("SELECT ref1, ref2 FROM clientesRefData"), (Rows{{"New street", "Braga"}}));
+
+  // Names longer than the lists take are cut as the program cuts them, and said so.
+  const QString company = QString(98, 'c') + "  tail", contact = QString(49, 'p') + " tail";
+  writeFile(path, ("Company,Contact,Street\r\n" + company + "," + contact + ",Long way\r\n" +
+                   company.toUpper() + "," + contact + ",\r\n")
+                      .toUtf8());
+  result = tool.run({"import", "--db", folder.database(), path});
+  QCOMPARE(result.code, 0);
+  QVERIFY2(result.out.contains("line 2: the company name is cut to 100 characters\n"
+                               "add company " +
+                               QString(98, 'c') +
+                               "\n"
+                               "line 2: the contact name is cut to 50 characters\n"
+                               "add contact " +
+                               QString(98, 'c') + " / " + QString(49, 'p') +
+                               "\n"
+                               "line 3: the company name is cut to 100 characters\n"
+                               "line 3: the contact name is cut to 50 characters\n"
+                               "2 added, 0 changed, 1 unchanged"),
+           qPrintable(result.out));
+  QCOMPARE(folder.rows("SELECT ref, ref1 FROM clientesRefData WHERE length(ref) > 50"),
+           (Rows{{QString(98, 'c'), "Long way"}}));
 }
 
 void TestExchange::tenThousandContacts() {
