@@ -160,7 +160,7 @@ bool ImportPlanner::take(ImportPlan::Record& record, qsizetype at, const QString
   return false;
 }
 
-void ImportPlanner::add(ImportEntry& entry) {
+void ImportPlanner::add(const ImportEntry& entry) {
   using Event = ImportPlan::Event;
   ImportPlan& plan = m_plan;
   const QString companyName = storedName(entry.company, kRefLimit);

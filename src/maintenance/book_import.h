@@ -60,8 +60,8 @@ class ImportPlanner {
   // ROWS: the book as it is.
   explicit ImportPlanner(const BookRows& rows);
 
-  // Merges ENTRY into the plan; its texts may be taken.
-  void add(ImportEntry& entry);
+  // Merges ENTRY into the plan, copying what it keeps.
+  void add(const ImportEntry& entry);
   const ImportPlan& plan() const { return m_plan; }
 
  private:
