@@ -1,5 +1,6 @@
 #include "tool_runner.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTextStream>
 
@@ -9,7 +10,11 @@ namespace testsupport {
 
 ToolRun ToolRunner::run(const QStringList& arguments) {
   ToolRun result;
-  QTextStream out(&result.out);
+  // Standard output is a device, as the program's is, so that bytes written to it straight
+  // show too; standard error is text.
+  QBuffer outBytes;
+  outBytes.open(QIODevice::WriteOnly);
+  QTextStream out(&outBytes);
   QTextStream err(&result.err);
   dbtool::Console console{out, err,
                           [this](const QString&) -> std::optional<QString> {
@@ -24,6 +29,7 @@ ToolRun ToolRunner::run(const QStringList& arguments) {
   result.code = dbtool::dispatch(arguments, console);
   out.flush();
   err.flush();
+  result.out = QString::fromUtf8(outBytes.data());
   return result;
 }
 

@@ -20,7 +20,7 @@ enum ExitCode : int { kDone = 0, kFailed = 1, kUsage = 2 };
 // What a command needs from around it; the tests put their own answers in place of the
 // terminal's.
 struct Console {
-  QTextStream& out;
+  QTextStream& out;  // on a device: export writes its bytes to it directly
   QTextStream& err;
   // Asks on the terminal without echo; nullopt when there is no terminal.
   std::function<std::optional<QString>(const QString& prompt)> askSecret;

@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <QSaveFile>
 
 #include "command.h"
@@ -52,12 +51,13 @@ class ExportCommand : public Command {
         invocation.console.err << "wiku-db: " << warning << '\n';
     };
     if (invocation.arguments.isEmpty()) {
-      QBuffer file;
-      file.open(QIODevice::WriteOnly);
-      if (const int error = maintenance::exportBook(database, book, format, file, warnings, counts))
+      // Straight to standard output as it is written.
+      QTextStream& console = invocation.console.out;
+      console.flush();
+      if (const int error =
+              maintenance::exportBook(database, book, format, *console.device(), warnings, counts))
         return invocation.fail(QString::fromUtf8(store::describe(error)));
       warn();
-      invocation.console.out << QString::fromUtf8(file.data());
       invocation.console.err << "wiku-db: " << summary() << '\n';
       return kDone;
     }
