@@ -1,5 +1,4 @@
 #include <QHash>
-#include <QStringDecoder>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -177,17 +176,12 @@ class CsvRecords {
   bool m_quoted = false, m_wasQuoted = false, m_any = false;
 };
 
-// Feeds FILE to RECORDS line by line, each decoded into one buffer reused line after line.
-bool feedLines(QByteArrayView file, bool utf8, CsvRecords& records, QString& error) {
-  QStringDecoder decoder(utf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1,
-                         QStringConverter::Flag::Stateless);
-  QString buffer;
+// Feeds FILE to RECORDS line by line.
+bool feedLines(QByteArrayView file, TextDecoder& decoder, CsvRecords& records, QString& error) {
   for (qsizetype start = 0; start < file.size();) {
     const qsizetype newline = file.indexOf('\n', start);
     const qsizetype end = newline < 0 ? file.size() : newline + 1;
-    const QByteArrayView line = file.sliced(start, end - start);
-    buffer.resize(decoder.requiredSpace(line.size()));
-    records.feed(QStringView(buffer.constData(), decoder.appendToBuffer(buffer.data(), line)));
+    records.feed(decoder.decode(file.sliced(start, end - start)));
     start = end;
   }
   return records.finish(error);
@@ -225,8 +219,8 @@ bool readCsv(QByteArrayView file, bool utf8, const EntrySink& add, QStringList& 
   // The header first: a large file of another kind is refused before it is parsed whole.
   const qsizetype headerEnd = file.indexOf('\n');
   const QByteArrayView headerBytes = file.first(headerEnd < 0 ? file.size() : headerEnd);
-  const QString headerLine =
-      utf8 ? QString::fromUtf8(headerBytes) : QString::fromLatin1(headerBytes);
+  TextDecoder decoder(utf8);
+  const QString headerLine = decoder.decode(headerBytes).toString();
   const QChar delimiter = delimiterOf(headerLine);
   QStringList header;
   CsvRecords headerRecords(delimiter, [&](int, QStringList& fields) {
@@ -289,7 +283,7 @@ bool readCsv(QByteArrayView file, bool utf8, const EntrySink& add, QStringList& 
     if (entry.contact.isEmpty()) entry.contact = QStringList{first, last}.join(' ').trimmed();
     if (completeEntry(entry, warnings)) add(entry);
   });
-  if (!feedLines(file, utf8, rows, error)) return false;
+  if (!feedLines(file, decoder, rows, error)) return false;
   if (!fault.isEmpty()) {
     error = fault;
     return false;

@@ -14,22 +14,27 @@ QByteArrayView withoutMark(QByteArrayView file) {
   return file.startsWith("\xEF\xBB\xBF") ? file.sliced(3) : file;
 }
 
-// The text: UTF-8, or else Latin-1, which takes any byte.
-QString decodeText(QByteArrayView bytes, bool utf8) {
-  return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
-}
-
 // True when the text begins, after blanks, with a vCard; only the file's head is decoded.
 bool beginsWithCard(QByteArrayView bytes, bool utf8) {
   qsizetype first = 0;
   while (first < bytes.size() && QChar::isSpace(uchar(bytes[first])) && uchar(bytes[first]) < 0x80)
     ++first;
-  const QString head =
-      decodeText(bytes.sliced(first, std::min<qsizetype>(bytes.size() - first, 4096)), utf8);
-  return QStringView(head).trimmed().startsWith(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive);
+  TextDecoder decoder(utf8);
+  const QStringView head =
+      decoder.decode(bytes.sliced(first, std::min<qsizetype>(bytes.size() - first, 4096)));
+  return head.trimmed().startsWith(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive);
 }
 
 }  // namespace
+
+TextDecoder::TextDecoder(bool utf8)
+    : m_decoder(utf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1,
+                QStringConverter::Flag::Stateless) {}
+
+QStringView TextDecoder::decode(QByteArrayView bytes) {
+  m_buffer.resize(m_decoder.requiredSpace(bytes.size()));
+  return QStringView(m_buffer.constData(), m_decoder.appendToBuffer(m_buffer.data(), bytes));
+}
 
 const QStringList& companyFieldLabels() {
   static const QStringList labels = {"Street",  "Locality", "Postal code", "Post office", "PO box",

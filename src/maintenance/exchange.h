@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <functional>
 #include <string>
@@ -55,6 +56,19 @@ bool parseExchange(QByteArrayView file, const EntrySink& add, QStringList& warni
 
 // The two formats, each for exchange.cpp: a company's cards or rows appended to OUT.
 void appendVCards(std::string& out, const CompanyTexts& company, bool version4);
+// A file's text a piece at a time, each piece decoded into one buffer reused piece after
+// piece: as UTF-8, or else as Latin-1, which takes any byte.
+class TextDecoder {
+ public:
+  explicit TextDecoder(bool utf8);
+  // The text of BYTES, valid until the next call.
+  QStringView decode(QByteArrayView bytes);
+
+ private:
+  QStringDecoder m_decoder;
+  QString m_buffer;
+};
+
 // Both read the file's bytes: as UTF-8 when UTF8, else as Latin-1.
 bool readVCards(QByteArrayView file, bool utf8, const EntrySink& add, QStringList& warnings,
                 QString& error);

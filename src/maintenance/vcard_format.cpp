@@ -2,7 +2,6 @@
 #include "maintenance/octets.h"
 
 #include <QHash>
-#include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -468,16 +467,13 @@ bool readVCards(QByteArrayView text, bool utf8, const EntrySink& add, QStringLis
                 QString& error) {
   CardEntry card;
   int begin = 0;
-  // Each logical line is decoded into one buffer, reused line after line.
-  QStringDecoder decoder(utf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1,
-                         QStringConverter::Flag::Stateless);
-  QString buffer, decoded;
+  TextDecoder decoder(utf8);
+  QString decoded;
   ContentLine parsed;
   ImportEntry entry;
   // Handles one logical line; false, with ERROR, when the file is broken there.
   const auto handle = [&](int line, QByteArrayView bytes) {
-    buffer.resize(decoder.requiredSpace(bytes.size()));
-    const QStringView content(buffer.constData(), decoder.appendToBuffer(buffer.data(), bytes));
+    const QStringView content = decoder.decode(bytes);
     if (content.trimmed().isEmpty()) return true;
     if (!parseLine(content, parsed, decoded)) {
       error = QStringLiteral("line %1: this is not a vCard line").arg(line);
