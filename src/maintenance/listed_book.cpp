@@ -4,9 +4,9 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "maintenance/chunks.h"
 #include "maintenance/octets.h"
 #include "store/errors.h"
 #include "store/query.h"
@@ -14,40 +14,28 @@
 namespace maintenance {
 namespace {
 
-// The rows of a table, each row's texts side by side, each after its length, in large chunks:
-// a whole book in a few allocations, and a row never moves once it is in, so views into it
-// (hash keys among them) hold while the table grows.
+// The rows of a table, each row's texts side by side, each after its length, in chunks: a
+// row never moves once it is in, so views into it (hash keys among them) hold while the table
+// grows.
 class RowStore {
  public:
   // Appends a row; returns where it begins.
   const char* append(std::span<const QByteArrayView> texts) {
     qsizetype size = 0;
     for (const QByteArrayView text : texts) size += qsizetype(sizeof(quint32)) + text.size();
-    if (m_left < size) {
-      const qsizetype chunk = std::max(kChunk, size);
-      // Left uninitialised: every byte is written before it is read.
-      m_chunks.emplace_back(new char[size_t(chunk)]);
-      m_free = m_chunks.back().get();
-      m_left = chunk;
-    }
-    const char* row = m_free;
+    char* const row = m_chunks.take(size);
+    char* at = row;
     for (const QByteArrayView text : texts) {
       const quint32 length = quint32(text.size());
-      std::memcpy(m_free, &length, sizeof length);
-      std::memcpy(m_free + sizeof length, text.data(), size_t(text.size()));
-      m_free += sizeof length + size_t(text.size());
+      std::memcpy(at, &length, sizeof length);
+      std::memcpy(at + sizeof length, text.data(), size_t(text.size()));
+      at += sizeof length + size_t(text.size());
     }
-    m_left -= size;
     return row;
   }
 
   // Empty again, keeping its first chunk for the rows to come.
-  void clear() {
-    if (m_chunks.empty()) return;
-    m_chunks.resize(1);
-    m_free = m_chunks.front().get();
-    m_left = kChunk;
-  }
+  void clear() { m_chunks.clear(); }
 
   // The texts of ROW, COUNT of them from the first.
   static void read(const char* row, QByteArrayView* texts, qsizetype count) {
@@ -65,10 +53,7 @@ class RowStore {
   }
 
  private:
-  static constexpr qsizetype kChunk = qsizetype(4) << 20;
-  std::vector<std::unique_ptr<char[]>> m_chunks;
-  char* m_free = nullptr;
-  qsizetype m_left = 0;
+  Chunks<char> m_chunks;
 };
 
 // The texts of a row as read, valid UTF-8: bytes that are not are read as Qt reads them.

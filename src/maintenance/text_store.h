@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringView>
 #include <algorithm>
-#include <memory>
-#include <vector>
+
+#include "maintenance/chunks.h"
 
 // Texts kept for the life of their store, side by side in large chunks: a store holding a
 // whole book's texts costs a few allocations instead of one per text, and is freed at once.
@@ -16,24 +16,13 @@ class TextStore {
  public:
   QString keep(QStringView text) {
     if (text.isEmpty()) return {};
-    if (m_left < text.size()) {
-      const qsizetype chunk = std::max(kChunk, text.size());
-      m_chunks.emplace_back(new char16_t[size_t(chunk)]);
-      m_free = m_chunks.back().get();
-      m_left = chunk;
-    }
-    char16_t* kept = m_free;
+    char16_t* kept = m_chunks.take(text.size());
     std::copy(text.utf16(), text.utf16() + text.size(), kept);
-    m_free += text.size();
-    m_left -= text.size();
     return QString::fromRawData(reinterpret_cast<const QChar*>(kept), text.size());
   }
 
  private:
-  static constexpr qsizetype kChunk = qsizetype(1) << 20;  // characters
-  std::vector<std::unique_ptr<char16_t[]>> m_chunks;
-  char16_t* m_free = nullptr;
-  qsizetype m_left = 0;
+  Chunks<char16_t> m_chunks;
 };
 
 }  // namespace maintenance
