@@ -1,6 +1,5 @@
 #include "maintenance/book_import.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
 
 #include "store/errors.h"
@@ -18,17 +17,6 @@ QString storedName(const QString& name, int limit) {
 
 constexpr int kRefLimit = 100;
 constexpr int kComLimit = 50;
-
-// A hash of NAME's key, made without the key when the name is ASCII.
-size_t keyHash(const QString& name) {
-  QVarLengthArray<char16_t, 128> upper(name.size());
-  for (qsizetype i = 0; i < name.size(); ++i) {
-    const char16_t c = name[i].unicode();
-    if (c >= 0x80) return qHash(nameKey(name));
-    upper[i] = c >= 'a' && c <= 'z' ? char16_t(c - 'a' + 'A') : c;
-  }
-  return qHash(QStringView(upper.constData(), upper.size()));
-}
 
 // Whether two names have the same key.
 bool sameKey(const QString& a, const QString& b) {
@@ -117,6 +105,11 @@ ImportPlanner::ImportPlanner(const BookRows& rows) {
       contact.fields = {row.fields.cbegin(), row.fields.cend()};
     }
   }
+}
+
+size_t ImportPlanner::keyHash(const QString& name) {
+  nameKeyInto(m_key, name);
+  return qHash(m_key);
 }
 
 qsizetype ImportPlanner::companyIndex(const QString& name, bool listed) {

@@ -69,6 +69,8 @@ class ImportPlanner {
   qsizetype companyIndex(const QString& name, bool listed = false);
   qsizetype contactIndex(const QString& ref, const QString& com, bool listed = false);
 
+  // A hash of NAME's key, made in one buffer that serves name after name.
+  size_t keyHash(const QString& name);
   // Merges GIVEN into the record; the fields that changed, a bit each.
   quint32 merge(ImportPlan::Record& record, const QStringList& given);
   // Adds the record AT to the book, or merges GIVEN into it, telling which; whether either.
@@ -80,6 +82,7 @@ class ImportPlanner {
   // The records by a hash of their names' keys, each hit checked against the names: no key
   // is made and kept for each name.
   QMultiHash<size_t, qsizetype> m_companyAt, m_contactAt;
+  QString m_key;
   QString m_lastCompany;
   qsizetype m_lastCompanyAt = -1;
 };

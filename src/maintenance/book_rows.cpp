@@ -71,9 +71,15 @@ bool writeAsciiKey(char16_t* key, const QString& name) {
 }  // namespace
 
 QString nameKey(const QString& name) {
+  QString key;
+  nameKeyInto(key, name);
+  return key;
+}
+
+void nameKeyInto(QString& key, const QString& name) {
   // Most names are ASCII: the same upper case as the store's, without its Unicode tables.
-  QString key(name.size(), Qt::Uninitialized);
-  return writeAsciiKey(reinterpret_cast<char16_t*>(key.data()), name) ? key : store::upperKey(name);
+  key.resize(name.size());
+  if (!writeAsciiKey(reinterpret_cast<char16_t*>(key.data()), name)) key = store::upperKey(name);
 }
 
 void appendNameKey(QByteArray& key, QByteArrayView name) {
