@@ -58,7 +58,7 @@ QByteArray exportedFile(const QString& path, maintenance::ExchangeFormat format)
 
 // Parses the file and merges it into the fresh database PATH, as 'wiku-db import' does.
 bool importBook(const QByteArray& file, const QString& path) {
-  QStringList warnings;
+  maintenance::ImportReport report;
   QString error;
   store::Database db;
   maintenance::BookRows rows;
@@ -68,7 +68,7 @@ bool importBook(const QByteArray& file, const QString& path) {
     return false;
   maintenance::ImportPlanner planner(rows);
   return maintenance::parseExchange(
-             file, [&](maintenance::ImportEntry& entry) { planner.add(entry); }, warnings, error) &&
+             file, [&](maintenance::ImportEntry& entry) { planner.add(entry); }, report, error) &&
          maintenance::applyImport(db, book, planner.plan()) == store::errNone;
 }
 

@@ -3,20 +3,24 @@
 #include <algorithm>
 
 #include "store/errors.h"
+#include "store/name_rules.h"
 #include "store/query.h"
+#include "store/statements.h"
 
 namespace maintenance {
 namespace {
 
-// A name as the program stores a new one: cut to its limit, without trailing blanks.
-QString storedName(const QString& name, int limit) {
-  QString cut = name.left(limit);
-  while (!cut.isEmpty() && cut.back().isSpace()) cut.chop(1);
-  return cut;
+// Notes as the program stores them: CR LF line ends.
+QString storedNotes(const QString& notes) {
+  QString stored = notes;
+  stored.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\n', QLatin1String("\r\n"));
+  return stored;
 }
 
-constexpr int kRefLimit = 100;
-constexpr int kComLimit = 50;
+// Notes never written read as empty: the notes window's first opening stores a single blank.
+bool sameNotes(const QString& stored, const QString& given) {
+  return stored == given || (given.isEmpty() && stored == QLatin1String(" "));
+}
 
 // Whether two names have the same key.
 bool sameKey(const QString& a, const QString& b) {
@@ -32,6 +36,7 @@ QString changedLabels(quint32 changed, const QStringList& labels) {
   QStringList named;
   for (int i = 0; i < labels.size(); ++i)
     if (changed & (1u << i)) named << labels[i];
+  if (changed & ImportPlan::kNotesChanged) named << "Notes document";
   return named.join(", ");
 }
 
@@ -63,27 +68,36 @@ QStringList ImportPlan::reportLines() const {
       case Event::CompanyNameCut:
         lines << QStringLiteral("line %1: the company name is cut to %2 characters")
                      .arg(event.at)
-                     .arg(kRefLimit);
+                     .arg(store::kReferenceNameLength);
         break;
       case Event::ContactNameCut:
         lines << QStringLiteral("line %1: the contact name is cut to %2 characters")
                      .arg(event.at)
-                     .arg(kComLimit);
+                     .arg(store::kContactNameLength);
         break;
     }
   }
   return lines;
 }
 
-quint32 ImportPlanner::merge(ImportPlan::Record& record, const QStringList& given) {
+quint32 ImportPlanner::merge(ImportPlan::Record& record, const QStringList& given,
+                             const QString& notes) {
   quint32 changed = 0;
+  if (!notes.isEmpty()) {
+    const QString stored = storedNotes(notes);
+    if (!sameNotes(record.notes, stored)) {
+      record.notes = m_texts.keep(stored);
+      record.notesDirty = true;
+      changed |= ImportPlan::kNotesChanged;
+    }
+  }
   if (record.fields.size() < given.size()) record.fields.resize(given.size());
   for (int i = 0; i < given.size(); ++i) {
     if (given[i].isEmpty() || record.fields[i] == given[i]) continue;
     record.fields[i] = m_texts.keep(given[i]);
     changed |= 1u << i;
   }
-  if (changed) record.dirty = true;
+  if (changed & ~ImportPlan::kNotesChanged) record.dirty = true;
   return changed;
 }
 
@@ -95,6 +109,13 @@ ImportPlanner::ImportPlanner(const BookRows& rows) {
     if (company.dataRow == 0) {
       company.dataRow = row.rowid;
       company.fields = {row.fields.cbegin(), row.fields.cend()};
+    }
+  }
+  for (const BookRow& row : rows.refMemo) {
+    ImportPlan::Record& company = m_plan.companies[size_t(companyIndex(row.ref))];
+    if (company.notesRow == 0) {
+      company.notesRow = row.rowid;
+      company.notes = row.fields.value(0);
     }
   }
   for (const BookRow& row : rows.refCom) contactIndex(row.ref, row.com, true);
@@ -136,16 +157,17 @@ qsizetype ImportPlanner::contactIndex(const QString& ref, const QString& com, bo
 }
 
 bool ImportPlanner::take(ImportPlan::Record& record, qsizetype at, const QStringList& given,
-                         ImportPlan::Event::Kind added, ImportPlan::Event::Kind changed) {
+                         const QString& notes, ImportPlan::Event::Kind added,
+                         ImportPlan::Event::Kind changed) {
   ImportPlan& plan = m_plan;
   if (!record.listed) {
     record.listed = record.addListRow = record.dirty = true;
-    merge(record, given);
+    merge(record, given, notes);
     plan.events.push_back({added, at});
     ++plan.added;
     return true;
   }
-  if (const quint32 fields = merge(record, given)) {
+  if (const quint32 fields = merge(record, given, notes)) {
     plan.events.push_back({changed, at, fields});
     ++plan.changed;
     return true;
@@ -156,28 +178,65 @@ bool ImportPlanner::take(ImportPlan::Record& record, qsizetype at, const QString
 void ImportPlanner::add(const ImportEntry& entry) {
   using Event = ImportPlan::Event;
   ImportPlan& plan = m_plan;
-  const QString companyName = storedName(entry.company, kRefLimit);
-  if (entry.company.size() > kRefLimit) plan.events.push_back({Event::CompanyNameCut, entry.line});
+  const QString companyName = store::newName(entry.company, store::kReferenceNameLength);
+  if (store::leftCharacters(entry.company, store::kReferenceNameLength).size() <
+      entry.company.size())
+    plan.events.push_back({Event::CompanyNameCut, entry.line});
   // Cards and rows of one company mostly follow each other: its record is found once.
   if (companyName != m_lastCompany || m_lastCompanyAt < 0) {
     m_lastCompany = companyName;
     m_lastCompanyAt = companyIndex(companyName);
   }
   ImportPlan::Record& company = plan.companies[size_t(m_lastCompanyAt)];
-  bool touched =
-      take(company, m_lastCompanyAt, entry.companyFields, Event::AddCompany, Event::ChangeCompany);
+  bool touched = take(company, m_lastCompanyAt, entry.companyFields, entry.companyNotes,
+                      Event::AddCompany, Event::ChangeCompany);
   if (!entry.contact.isEmpty()) {
-    const QString contactName = storedName(entry.contact, kComLimit);
-    if (entry.contact.size() > kComLimit)
+    const QString contactName = store::newName(entry.contact, store::kContactNameLength);
+    if (store::leftCharacters(entry.contact, store::kContactNameLength).size() <
+        entry.contact.size())
       plan.events.push_back({Event::ContactNameCut, entry.line});
     // The company's name as stored links the contact to it.
     const qsizetype at = contactIndex(company.ref, contactName);
-    touched = take(plan.contacts[size_t(at)], at, entry.contactFields, Event::AddContact,
+    touched = take(plan.contacts[size_t(at)], at, entry.contactFields, {}, Event::AddContact,
                    Event::ChangeContact) ||
               touched;
   }
   if (!touched) ++plan.unchanged;
 }
+
+namespace {
+
+// The companies' notes documents that the import changes; the notes tables are made first in
+// a book that has never had notes.
+int writeNotes(store::Database& database, const store::Book& book,
+               const std::deque<ImportPlan::Record>& companies) {
+  const QString table = book.table(store::kRefMemo);
+  if (std::none_of(companies.begin(), companies.end(),
+                   [](const ImportPlan::Record& company) { return company.notesDirty; }))
+    return store::errNone;
+  if (!database.hasTable(table))
+    for (const QString& statement : store::memoTableCreation()) database.Execute(statement);
+  store::Query add(database,
+                   QStringLiteral("INSERT INTO %1 (ref, ref15) VALUES (?, ?)").arg(table));
+  store::Query set(database, QStringLiteral("UPDATE %1 SET ref15 = ? WHERE rowid = ?").arg(table));
+  int error = store::errNone;
+  for (size_t i = 0; error == store::errNone && i < companies.size(); ++i) {
+    const ImportPlan::Record& company = companies[i];
+    if (!company.notesDirty) continue;
+    if (company.notesRow != 0) {
+      set.bind(1, company.notes);
+      set.bind(2, company.notesRow);
+      error = set.run();
+    } else {
+      add.bind(1, company.ref);
+      add.bind(2, company.notes);
+      error = add.run();
+    }
+  }
+  return error;
+}
+
+}  // namespace
 
 int applyImport(store::Database& database, const store::Book& book, const ImportPlan& plan) {
   const auto columns = [](const QStringList& keys, const QStringList& fields) {
@@ -240,6 +299,7 @@ int applyImport(store::Database& database, const store::Book& book, const Import
     };
     addListRows(plan.companies, false);
     writeData(plan.companies, false);
+    if (error == store::errNone) error = writeNotes(database, book, plan.companies);
     addListRows(plan.contacts, true);
     writeData(plan.contacts, true);
     return error;

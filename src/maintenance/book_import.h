@@ -30,8 +30,10 @@ struct ImportPlan {
     };
     Kind kind;
     qsizetype at;         // the record in companies or contacts; for a cut name, the file's line
-    quint32 changed = 0;  // the fields changed, a bit each from the first
+    quint32 changed = 0;  // the fields changed, a bit each from the first; kNotesChanged
   };
+  // The bit of a company's notes document among its changed fields.
+  static constexpr quint32 kNotesChanged = 1u << 31;
   std::vector<Event> events;
   int added = 0;
   int changed = 0;
@@ -45,6 +47,10 @@ struct ImportPlan {
     bool addListRow = false;  // the import writes its list row
     qlonglong dataRow = 0;    // its data row, 0 when there is none yet
     bool dirty = false;       // the import writes its data row
+    // A company's notes document (CR LF line ends, as stored) and its row.
+    QString notes;
+    qlonglong notesRow = 0;
+    bool notesDirty = false;  // the import writes its notes row
   };
   // Never moved as they grow: a book's records are many, and each holds its fields.
   std::deque<Record> companies, contacts;
@@ -71,11 +77,13 @@ class ImportPlanner {
 
   // A hash of NAME's key, made in one buffer that serves name after name.
   size_t keyHash(const QString& name);
-  // Merges GIVEN into the record; the fields that changed, a bit each.
-  quint32 merge(ImportPlan::Record& record, const QStringList& given);
-  // Adds the record AT to the book, or merges GIVEN into it, telling which; whether either.
+  // Merges GIVEN and the notes document NOTES into the record; the fields that changed, a bit
+  // each.
+  quint32 merge(ImportPlan::Record& record, const QStringList& given, const QString& notes);
+  // Adds the record AT to the book, or merges GIVEN and NOTES into it, telling which; whether
+  // either.
   bool take(ImportPlan::Record& record, qsizetype at, const QStringList& given,
-            ImportPlan::Event::Kind added, ImportPlan::Event::Kind changed);
+            const QString& notes, ImportPlan::Event::Kind added, ImportPlan::Event::Kind changed);
 
   TextStore m_texts;
   ImportPlan m_plan;

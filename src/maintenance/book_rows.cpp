@@ -120,7 +120,7 @@ int readBookRows(store::Database& database, const store::Book& book, BookRows& r
     error = readTable(database, book.table(store::kRefComData), true, store::contactColumns(),
                       rows.refComData);
   if (error == store::errNone && database.hasTable(book.table(store::kRefMemo)))
-    error = readTable(database, book.table(store::kRefMemo), false, {}, rows.refMemo);
+    error = readTable(database, book.table(store::kRefMemo), false, {"ref15"}, rows.refMemo);
   return error;
 }
 

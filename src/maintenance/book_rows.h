@@ -21,7 +21,8 @@ struct BookRow {
 };
 
 struct BookRows {
-  QList<BookRow> refs, refData, refCom, refComData, refMemo;
+  QList<BookRow> refs, refData, refCom, refComData;
+  QList<BookRow> refMemo;  // its field: the notes document
 };
 
 // Reads the four record tables and the notes table (none when it does not exist yet); rows

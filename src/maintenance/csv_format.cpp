@@ -178,10 +178,11 @@ class CsvRecords {
 
 // Feeds FILE to RECORDS line by line.
 bool feedLines(QByteArrayView file, TextDecoder& decoder, CsvRecords& records, QString& error) {
-  for (qsizetype start = 0; start < file.size();) {
+  int line = 1;
+  for (qsizetype start = 0; start < file.size(); ++line) {
     const qsizetype newline = file.indexOf('\n', start);
     const qsizetype end = newline < 0 ? file.size() : newline + 1;
-    records.feed(decoder.decode(file.sliced(start, end - start)));
+    records.feed(decoder.decode(file.sliced(start, end - start), line));
     start = end;
   }
   return records.finish(error);
@@ -214,13 +215,14 @@ void appendCsvRows(std::string& out, const CompanyTexts& company) {
   for (const ContactTexts& contact : company.contacts) appendRow(&contact);
 }
 
-bool readCsv(QByteArrayView file, bool utf8, const EntrySink& add, QStringList& warnings,
-             QString& error) {
+bool readCsv(QByteArrayView file, const EntrySink& add, ImportReport& report, QString& error) {
   // The header first: a large file of another kind is refused before it is parsed whole.
   const qsizetype headerEnd = file.indexOf('\n');
   const QByteArrayView headerBytes = file.first(headerEnd < 0 ? file.size() : headerEnd);
-  TextDecoder decoder(utf8);
-  const QString headerLine = decoder.decode(headerBytes).toString();
+  // The header's own reading is not told: feedLines reads it again.
+  ImportReport unused;
+  TextDecoder headerDecoder(unused);
+  const QString headerLine = headerDecoder.decode(headerBytes, 1).toString();
   const QChar delimiter = delimiterOf(headerLine);
   QStringList header;
   CsvRecords headerRecords(delimiter, [&](int, QStringList& fields) {
@@ -281,8 +283,9 @@ bool readCsv(QByteArrayView file, bool utf8, const EntrySink& add, QStringList& 
       if (target && target->isEmpty()) *target = std::move(cells[c]);
     }
     if (entry.contact.isEmpty()) entry.contact = QStringList{first, last}.join(' ').trimmed();
-    if (completeEntry(entry, warnings)) add(entry);
+    if (completeEntry(entry, report)) add(entry);
   });
+  TextDecoder decoder(report);
   if (!feedLines(file, decoder, rows, error)) return false;
   if (!fault.isEmpty()) {
     error = fault;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "maintenance/octets.h"
 #include "store/errors.h"
+#include "store/name_rules.h"
 
 namespace maintenance {
 namespace {
@@ -14,26 +16,89 @@ QByteArrayView withoutMark(QByteArrayView file) {
   return file.startsWith("\xEF\xBB\xBF") ? file.sliced(3) : file;
 }
 
-// True when the text begins, after blanks, with a vCard; only the file's head is decoded.
-bool beginsWithCard(QByteArrayView bytes, bool utf8) {
+// True when the text begins, after blanks, with a vCard; only the file's head is looked at.
+bool beginsWithCard(QByteArrayView bytes) {
   qsizetype first = 0;
   while (first < bytes.size() && QChar::isSpace(uchar(bytes[first])) && uchar(bytes[first]) < 0x80)
     ++first;
-  TextDecoder decoder(utf8);
-  const QStringView head =
-      decoder.decode(bytes.sliced(first, std::min<qsizetype>(bytes.size() - first, 4096)));
-  return head.trimmed().startsWith(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive);
+  constexpr QByteArrayView kBegin = "BEGIN:VCARD";
+  return QLatin1String(bytes.sliced(first, std::min(bytes.size() - first, kBegin.size())))
+             .compare(QLatin1String(kBegin), Qt::CaseInsensitive) == 0;
+}
+
+// VALUE cut to LIMIT characters, told as the field LABEL's.
+void cutToLimit(QString& value, int limit, int line, const QString& label, ImportReport& report) {
+  if (value.size() <= limit) return;
+  QString cut = store::leftCharacters(value, limit);
+  if (cut.size() == value.size()) return;
+  value = std::move(cut);
+  report.note(line, QStringLiteral("%1 is cut to %2 characters").arg(label).arg(limit));
+}
+
+// A name that would be stored as blanks alone (cut to LIMIT) is no name, and is told.
+void dropBlankName(QString& name, int limit, int line, const char* what, ImportReport& report) {
+  if (name.isEmpty() || !store::newName(name, limit).trimmed().isEmpty()) return;
+  name.clear();
+  report.note(line, QStringLiteral("the %1 name is only blanks, which is no name").arg(what));
 }
 
 }  // namespace
 
-TextDecoder::TextDecoder(bool utf8)
-    : m_decoder(utf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1,
-                QStringConverter::Flag::Stateless) {}
+void ImportReport::skip(int line, const QString& why) {
+  m_lines << QStringLiteral("line %1: skipped, %2").arg(line).arg(why);
+  ++m_skipped;
+}
 
-QStringView TextDecoder::decode(QByteArrayView bytes) {
-  m_buffer.resize(m_decoder.requiredSpace(bytes.size()));
-  return QStringView(m_buffer.constData(), m_decoder.appendToBuffer(m_buffer.data(), bytes));
+void ImportReport::note(int line, const QString& what) {
+  m_lines << QStringLiteral("line %1: %2").arg(line).arg(what);
+}
+
+void ImportReport::readAsLatin1(int line) {
+  constexpr int kLinesNamed = 5;
+  if (m_latin1Lines.size() < kLinesNamed) m_latin1Lines << line;
+  ++m_latin1Count;
+}
+
+void ImportReport::notKept(QStringView name, int line) {
+  for (Dropped& dropped : m_dropped) {
+    if (dropped.name.compare(name, Qt::CaseInsensitive) == 0) {
+      ++dropped.count;
+      return;
+    }
+  }
+  m_dropped.append({name.toString(), line, 1});
+}
+
+QStringList ImportReport::lines() const {
+  QStringList out = m_lines;
+  if (m_latin1Count > 0) {
+    QStringList named;
+    for (const int line : m_latin1Lines) named << QString::number(line);
+    const qsizetype more = m_latin1Count - m_latin1Lines.size();
+    out << QStringLiteral("not UTF-8, read as Latin-1: line %1%2")
+               .arg(named.join(", "),
+                    more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
+  }
+  for (const Dropped& dropped : m_dropped)
+    out << QStringLiteral("not kept, no field holds it: %1 (%2 %3, the first on line %4)")
+               .arg(dropped.name)
+               .arg(dropped.count)
+               .arg(dropped.count == 1 ? "value" : "values")
+               .arg(dropped.firstLine);
+  return out;
+}
+
+TextDecoder::TextDecoder(ImportReport& report)
+    : m_report(report),
+      m_utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless),
+      m_latin1(QStringDecoder::Latin1, QStringConverter::Flag::Stateless) {}
+
+QStringView TextDecoder::decode(QByteArrayView bytes, int line) {
+  const bool utf8 = octets::isAscii(bytes) || bytes.isValidUtf8();
+  if (!utf8) m_report.readAsLatin1(line);
+  QStringDecoder& decoder = utf8 ? m_utf8 : m_latin1;
+  m_buffer.resize(decoder.requiredSpace(bytes.size()));
+  return QStringView(m_buffer.constData(), decoder.appendToBuffer(m_buffer.data(), bytes));
 }
 
 const QStringList& companyFieldLabels() {
@@ -91,26 +156,55 @@ int exportBook(store::Database& database, const store::Book& book, ExchangeForma
   return error;
 }
 
-bool parseExchange(QByteArrayView file, const EntrySink& add, QStringList& warnings,
+bool parseExchange(QByteArrayView file, const EntrySink& add, ImportReport& report,
                    QString& error) {
   if (file.contains('\0')) {
     error = "line 1: this is not a vCard or CSV file (it holds binary data)";
     return false;
   }
   const QByteArrayView bytes = withoutMark(file);
-  const bool utf8 = bytes.isValidUtf8();
-  if (beginsWithCard(bytes, utf8)) return readVCards(bytes, utf8, add, warnings, error);
-  return readCsv(bytes, utf8, add, warnings, error);
+  if (beginsWithCard(bytes)) return readVCards(bytes, add, report, error);
+  return readCsv(bytes, add, report, error);
 }
 
-bool completeEntry(ImportEntry& entry, QStringList& warnings) {
-  entry.companyFields.resize(companyFieldLabels().size());
-  entry.contactFields.resize(contactFieldLabels().size());
+void placeRegion(ImportEntry& entry, QStringView region) {
+  constexpr int kPostOffice = 3;
+  const QStringView trimmed = region.trimmed();
+  if (trimmed.isEmpty()) return;
+  QString& postOffice = entry.companyFields[kPostOffice];
+  if (!postOffice.isEmpty()) postOffice += QLatin1String(", ");
+  postOffice += trimmed;
+}
+
+bool completeEntry(ImportEntry& entry, ImportReport& report) {
+  const QStringList& companyLabels = companyFieldLabels();
+  const QStringList& contactLabels = contactFieldLabels();
+  entry.companyFields.resize(companyLabels.size());
+  entry.contactFields.resize(contactLabels.size());
+  dropBlankName(entry.company, store::kReferenceNameLength, entry.line, "company", report);
+  dropBlankName(entry.contact, store::kContactNameLength, entry.line, "contact", report);
   if (entry.company.isEmpty() && entry.contact.isEmpty()) {
-    warnings << QStringLiteral("line %1: skipped, it has no name").arg(entry.line);
+    report.skip(entry.line, "it has no name");
     return false;
   }
   if (entry.company.isEmpty()) entry.company = entry.contact;
+  if (entry.contact.isEmpty()) {
+    // A company's own card or row: its notes are the company's; it has no other contact field.
+    constexpr int kNotes = 4;
+    QString& notes = entry.contactFields[kNotes];
+    if (entry.companyNotes.isEmpty()) entry.companyNotes = std::move(notes);
+    notes.clear();
+    for (int i = 0; i < contactLabels.size(); ++i) {
+      if (entry.contactFields[i].isEmpty()) continue;
+      report.notKept(contactLabels[i] + " of a company without a contact", entry.line);
+      entry.contactFields[i].clear();
+    }
+  }
+  for (int i = 0; i < companyLabels.size(); ++i)
+    cutToLimit(entry.companyFields[i], kFieldLimit, entry.line, companyLabels[i], report);
+  for (int i = 0; i < contactLabels.size(); ++i)
+    cutToLimit(entry.contactFields[i], kFieldLimit, entry.line, contactLabels[i], report);
+  cutToLimit(entry.companyNotes, kNotesLimit, entry.line, "The notes document", report);
   return true;
 }
 

@@ -28,8 +28,46 @@ struct ImportEntry {
   int line = 0;  // where it begins in the file
   QString company;
   QStringList companyFields;  // nine
+  QString companyNotes;       // the company's notes document
   QString contact;            // empty: the company alone
   QStringList contactFields;  // five
+};
+
+// The longest value a field keeps, and the longest notes document, in characters: far above
+// any real address or note, so that only a broken or hostile file is ever cut.
+inline constexpr int kFieldLimit = 10000;
+inline constexpr int kNotesLimit = 1000000;
+
+// What an import tells beyond its adds and changes: the entries left out, what was done to a
+// value on the way in, and the values no field keeps. The person's only view of what happened
+// to the file, so nothing is dropped without a line here.
+class ImportReport {
+ public:
+  // An entry left out: "line N: skipped, WHY".
+  void skip(int line, const QString& why);
+  // Something done to a value: "line N: WHAT".
+  void note(int line, const QString& what);
+  // A line that is not UTF-8, read as Latin-1: told once, with the first few lines.
+  void readAsLatin1(int line);
+  // A value that no field keeps, by the name the file gives it (a property or a column): told
+  // once per name, with how many and the first line.
+  void notKept(QStringView name, int line);
+
+  int skipped() const { return m_skipped; }
+  // The report's lines: skips and notes in file order, then the summaries.
+  QStringList lines() const;
+
+ private:
+  struct Dropped {
+    QString name;
+    int firstLine = 0;
+    qsizetype count = 0;
+  };
+  QStringList m_lines;
+  int m_skipped = 0;
+  QList<int> m_latin1Lines;
+  qsizetype m_latin1Count = 0;
+  QList<Dropped> m_dropped;
 };
 
 struct ExportCounts {
@@ -47,38 +85,43 @@ int exportBook(store::Database& database, const store::Book& book, ExchangeForma
 // Called with each entry read, in file order; its texts may be taken.
 using EntrySink = std::function<void(ImportEntry& entry)>;
 
-// Reads a vCard or CSV file (UTF-8, or Latin-1 when it is not valid UTF-8), handing each
-// entry to ADD as it is read. False, with the line in ERROR, for a file that is neither or is
-// broken (entries before the fault have been handed on); WARNINGS names the cards and rows
-// left out (those without any name).
-bool parseExchange(QByteArrayView file, const EntrySink& add, QStringList& warnings,
-                   QString& error);
+// Reads a vCard or CSV file (UTF-8; a line that is not valid UTF-8 is read as Latin-1),
+// handing each entry to ADD as it is read. False, with the line in ERROR, for a file that is
+// neither or is broken (entries before the fault have been handed on); REPORT tells what was
+// left out or changed on the way.
+bool parseExchange(QByteArrayView file, const EntrySink& add, ImportReport& report, QString& error);
 
 // The two formats, each for exchange.cpp: a company's cards or rows appended to OUT.
 void appendVCards(std::string& out, const CompanyTexts& company, bool version4);
 // A file's text a piece at a time, each piece decoded into one buffer reused piece after
-// piece: as UTF-8, or else as Latin-1, which takes any byte.
+// piece: as UTF-8 when it is valid UTF-8, or else as Latin-1, which takes any byte, and the
+// report is told. A piece must hold whole characters: a line, or a logical line whose octets
+// were joined first.
 class TextDecoder {
  public:
-  explicit TextDecoder(bool utf8);
-  // The text of BYTES, valid until the next call.
-  QStringView decode(QByteArrayView bytes);
+  explicit TextDecoder(ImportReport& report);
+  // The text of BYTES, which begin on LINE; valid until the next call.
+  QStringView decode(QByteArrayView bytes, int line);
 
  private:
-  QStringDecoder m_decoder;
+  ImportReport& m_report;
+  QStringDecoder m_utf8, m_latin1;
   QString m_buffer;
 };
 
-// Both read the file's bytes: as UTF-8 when UTF8, else as Latin-1.
-bool readVCards(QByteArrayView file, bool utf8, const EntrySink& add, QStringList& warnings,
-                QString& error);
+bool readVCards(QByteArrayView file, const EntrySink& add, ImportReport& report, QString& error);
 std::string csvHeader();
 void appendCsvRows(std::string& out, const CompanyTexts& company);
-bool readCsv(QByteArrayView file, bool utf8, const EntrySink& add, QStringList& warnings,
-             QString& error);
+bool readCsv(QByteArrayView file, const EntrySink& add, ImportReport& report, QString& error);
 
-// Completes an entry read from a file: a person without a company becomes a company of that
-// name with one contact; no name at all is a warning and false.
-bool completeEntry(ImportEntry& entry, QStringList& warnings);
+// Where a region or state goes, as a person would look for it: after the post office, or
+// in its place when there is none.
+void placeRegion(ImportEntry& entry, QStringView region);
+
+// Completes an entry read from a file: names of blanks are no names; a person without a
+// company becomes a company of that name with one contact; no name at all is skipped and
+// false. A company's notes line goes to its notes document; values beyond their limit are cut
+// (each told), and the contact fields of an entry without a contact are told as not kept.
+bool completeEntry(ImportEntry& entry, ImportReport& report);
 
 }  // namespace maintenance

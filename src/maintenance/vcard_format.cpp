@@ -425,7 +425,7 @@ class CardEntry {
   }
 
   // The card's entry; false when it has no name at all.
-  bool end(ImportEntry& entry, QStringList& warnings) {
+  bool end(ImportEntry& entry, ImportReport& report) {
     const QString& person = m_fullName.isEmpty() ? m_structuredName : m_fullName;
     if (m_organisation) {
       if (m_entry.company.isEmpty()) m_entry.company = person;
@@ -436,7 +436,7 @@ class CardEntry {
     m_previousCompany = m_entry.company;
     m_previousFields = m_entry.companyFields;
     entry = std::move(m_entry);
-    return completeEntry(entry, warnings);
+    return completeEntry(entry, report);
   }
 
  private:
@@ -463,17 +463,16 @@ void appendVCards(std::string& out, const CompanyTexts& company, bool version4) 
   for (const ContactTexts& contact : company.contacts) writeCard(out, company, &contact, version4);
 }
 
-bool readVCards(QByteArrayView text, bool utf8, const EntrySink& add, QStringList& warnings,
-                QString& error) {
+bool readVCards(QByteArrayView text, const EntrySink& add, ImportReport& report, QString& error) {
   CardEntry card;
   int begin = 0;
-  TextDecoder decoder(utf8);
+  TextDecoder decoder(report);
   QString decoded;
   ContentLine parsed;
   ImportEntry entry;
   // Handles one logical line; false, with ERROR, when the file is broken there.
   const auto handle = [&](int line, QByteArrayView bytes) {
-    const QStringView content = decoder.decode(bytes);
+    const QStringView content = decoder.decode(bytes, line);
     if (content.trimmed().isEmpty()) return true;
     if (!parseLine(content, parsed, decoded)) {
       error = QStringLiteral("line %1: this is not a vCard line").arg(line);
@@ -495,7 +494,7 @@ bool readVCards(QByteArrayView text, bool utf8, const EntrySink& add, QStringLis
       error = QStringLiteral("line %1: this line is outside any card").arg(line);
       return false;
     } else if (is(Property::End)) {
-      if (card.end(entry, warnings)) add(entry);
+      if (card.end(entry, report)) add(entry);
       begin = 0;
     } else {
       card.take(parsed);

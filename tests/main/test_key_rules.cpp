@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "platform/key_codes.h"
+#include "store/name_rules.h"
 #include "windows/main/list_rules.h"
 #include "windows/main/navigation.h"
 
@@ -47,7 +48,7 @@ class TestKeyRules : public QObject {
     QFETCH(QString, typed);
     QFETCH(int, length);
     QFETCH(QString, stored);
-    QCOMPARE(listrules::newName(typed, length), stored);
+    QCOMPARE(store::newName(typed, length), stored);
   }
 
   void indexAfterDelete_data() {

@@ -1,7 +1,6 @@
-#include <QFile>
-
 #include "command.h"
 #include "commands.h"
+#include "input_file.h"
 #include "maintenance/book_import.h"
 #include "maintenance/exchange.h"
 #include "open_database.h"
@@ -29,14 +28,9 @@ class ImportCommand : public Command {
 
   int execute(Invocation& invocation) const override {
     const QString path = invocation.arguments.at(0);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-      return invocation.fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    // Mapped rather than read when it can be: a large file is then never copied.
-    QByteArray read;
-    const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
-    if (!mapped) read = file.readAll();
-    const QByteArrayView content = mapped ? QByteArrayView(mapped, file.size()) : read;
+    InputFile file;
+    QString failure;
+    if (!file.open(path, failure)) return invocation.fail(failure + "; nothing was imported");
 
     store::Database database;
     maintenance::BookRows rows;
@@ -44,21 +38,22 @@ class ImportCommand : public Command {
     const store::Book book(invocation.book);
     maintenance::ImportPlanner planner(rows);
     rows = {};
-    QStringList warnings;
+    maintenance::ImportReport report;
     QString error;
     if (!maintenance::parseExchange(
-            content, [&](maintenance::ImportEntry& entry) { planner.add(entry); }, warnings, error))
+            file.content(), [&](maintenance::ImportEntry& entry) { planner.add(entry); }, report,
+            error))
       return invocation.fail(QStringLiteral("%1: %2; nothing was imported").arg(path, error));
     const maintenance::ImportPlan& plan = planner.plan();
 
     QTextStream& out = invocation.console.out;
     for (const QString& line : plan.reportLines()) out << line << '\n';
-    for (const QString& warning : warnings) out << warning << '\n';
+    for (const QString& line : report.lines()) out << line << '\n';
     out << QStringLiteral("%1 added, %2 changed, %3 unchanged, %4 skipped\n")
                .arg(plan.added)
                .arg(plan.changed)
                .arg(plan.unchanged)
-               .arg(warnings.size());
+               .arg(report.skipped());
     if (invocation.parser.isSet("dry-run")) {
       out << "Dry run: nothing was changed.\n";
       return kDone;

@@ -7,6 +7,7 @@
 #include "platform/window_frame.h"
 #include "store/book.h"
 #include "store/errors.h"
+#include "store/name_rules.h"
 #include "store/store_state.h"
 #include "store/textkey.h"
 #include "windows/common/frmMsgBox.h"
@@ -64,9 +65,8 @@ void frmWiku::clearBelow(platform::ComboBox* list) {
 void frmWiku::addEntry(platform::ComboBox* list) {
   const bool reference = list == Combo1;
   // The name is compared as it will be stored, so "beta " cannot slip in beside "beta".
-  const QString name =
-      listrules::newName(list->currentText(), reference ? listrules::kReferenceNameLength
-                                                        : listrules::kContactNameLength);
+  const QString name = store::newName(
+      list->currentText(), reference ? store::kReferenceNameLength : store::kContactNameLength);
   // The drop-down closes while the message is open, as it does when the window loses focus.
   // Edits still pending (their write-back was refused) stay on screen: no other record is
   // shown over them, so the list goes back to naming the record they belong to.
