@@ -28,7 +28,8 @@ class RowStore {
     for (const QByteArrayView text : texts) {
       const quint32 length = quint32(text.size());
       std::memcpy(at, &length, sizeof length);
-      std::memcpy(at + sizeof length, text.data(), size_t(text.size()));
+      // An empty text (Null in the store) may have no data at all, and memcpy takes none.
+      if (!text.isEmpty()) std::memcpy(at + sizeof length, text.data(), size_t(text.size()));
       at += sizeof length + size_t(text.size());
     }
     return row;
