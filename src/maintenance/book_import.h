@@ -48,7 +48,7 @@ struct ImportPlan {
     qlonglong dataRow = 0;    // its data row, 0 when there is none yet
     bool dirty = false;       // the import writes its data row
     // A company's notes document (CR LF line ends, as stored) and its row.
-    QString notes;
+    QString notes{};
     qlonglong notesRow = 0;
     bool notesDirty = false;  // the import writes its notes row
   };

@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTest>
+#include <thread>
 
 #include "maintenance/book_rows.h"
 #include "support/program_folder.h"
@@ -64,6 +67,7 @@ class TestExchange : public QObject {
   void badFilesChangeNothing_data();
   void badFilesChangeNothing();
   void mergesByName();
+  void inputThatCannotBeMapped();
   void tenThousandContacts();
   void duplicates();
 };
@@ -306,6 +310,31 @@ void TestExchange::mergesByName() {
            qPrintable(result.out));
   QCOMPARE(folder.rows("SELECT ref, ref1 FROM clientesRefData WHERE length(ref) > 50"),
            (Rows{{QString(98, 'c'), "Long way"}}));
+}
+
+void TestExchange::inputThatCannotBeMapped() {
+  ProgramFolder folder;
+  ToolRunner tool;
+  // A pipe is read whole, in pieces.
+  const QString fifo = folder.path() + "/in.pipe";
+  QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  std::thread writer([&] {
+    QFile pipe(fifo);
+    if (pipe.open(QIODevice::WriteOnly))
+      pipe.write(QByteArray("Company,Street\r\n") + QByteArray("Piped,Rua 1\r\n"));
+  });
+  auto result = tool.run({"import", "--db", folder.database(), fifo});
+  writer.join();
+  QCOMPARE(result.code, 0);
+  QCOMPARE(folder.rows("SELECT ref, ref1 FROM clientesRefData"), (Rows{{"Piped", "Rua 1"}}));
+
+  // An input without an end stops at the limit, with a message, and changes nothing.
+  const QByteArray before = fileContents(folder.database());
+  result = tool.run({"import", "--db", folder.database(), "/dev/zero"});
+  QCOMPARE(result.code, 1);
+  QVERIFY2(result.err.contains("/dev/zero: it goes on past 512 MiB"), qPrintable(result.err));
+  QVERIFY(result.err.contains("nothing was imported"));
+  QCOMPARE(fileContents(folder.database()), before);
 }
 
 void TestExchange::tenThousandContacts() {
