@@ -93,10 +93,14 @@ TextDecoder::TextDecoder(ImportReport& report)
       m_utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless),
       m_latin1(QStringDecoder::Latin1, QStringConverter::Flag::Stateless) {}
 
-QStringView TextDecoder::decode(QByteArrayView bytes, int line) {
+bool TextDecoder::readsAsUtf8(QByteArrayView bytes, int line) {
   const bool utf8 = octets::isAscii(bytes) || bytes.isValidUtf8();
   if (!utf8) m_report.readAsLatin1(line);
-  QStringDecoder& decoder = utf8 ? m_utf8 : m_latin1;
+  return utf8;
+}
+
+QStringView TextDecoder::decode(QByteArrayView bytes, int line) {
+  QStringDecoder& decoder = readsAsUtf8(bytes, line) ? m_utf8 : m_latin1;
   m_buffer.resize(decoder.requiredSpace(bytes.size()));
   return QStringView(m_buffer.constData(), decoder.appendToBuffer(m_buffer.data(), bytes));
 }

@@ -102,6 +102,9 @@ class TextDecoder {
   explicit TextDecoder(ImportReport& report);
   // The text of BYTES, which begin on LINE; valid until the next call.
   QStringView decode(QByteArrayView bytes, int line);
+  // Whether BYTES, which begin on LINE, read as UTF-8; if not, the report is told. For a
+  // reader that decodes only the parts of a line it keeps.
+  bool readsAsUtf8(QByteArrayView bytes, int line);
 
  private:
   ImportReport& m_report;
