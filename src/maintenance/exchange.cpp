@@ -130,6 +130,7 @@ int exportBook(store::Database& database, const store::Book& book, ExchangeForma
     return written;
   };
   std::vector<ContactTexts> named;
+  VCardWriter vcards(book, format == ExchangeFormat::VCard4);
   const int error = forEachListedCompany(database, book, [&](const CompanyTexts& company) {
     if (company.name.isEmpty()) {
       warnings << "a company without a name is left out";
@@ -153,7 +154,7 @@ int exportBook(store::Database& database, const store::Book& book, ExchangeForma
     if (format == ExchangeFormat::Csv)
       appendCsvRows(pending, kept);
     else
-      appendVCards(pending, kept, format == ExchangeFormat::VCard4);
+      vcards.append(pending, kept);
     return qsizetype(pending.size()) < kPiece || hand();
   });
   if (error == store::errNone && written) hand();

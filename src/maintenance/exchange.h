@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QList>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "maintenance/listed_book.h"
 
@@ -92,7 +95,25 @@ using EntrySink = std::function<void(ImportEntry& entry)>;
 bool parseExchange(QByteArrayView file, const EntrySink& add, ImportReport& report, QString& error);
 
 // The two formats, each for exchange.cpp: a company's cards or rows appended to OUT.
-void appendVCards(std::string& out, const CompanyTexts& company, bool version4);
+// Each card names the program that wrote it (PRODID) and has a UID made from the book and the
+// keys of its names: the same company or contact has the same UID in every export, whatever
+// the case of its names, so that other programs know a card they have seen before.
+class VCardWriter {
+ public:
+  VCardWriter(const store::Book& book, bool version4);
+  void append(std::string& out, const CompanyTexts& company);
+
+ private:
+  // The UUID of the names whose key m_key holds; valid until the next call.
+  std::string_view uuid();
+
+  bool m_version4;
+  QByteArray m_key;  // the book, a company's name key, then a contact's
+  qsizetype m_bookEnd = 0;
+  QCryptographicHash m_hash{QCryptographicHash::Sha1};
+  std::array<char, 36> m_uuid;
+};
+
 // A file's text a piece at a time, each piece decoded into one buffer reused piece after
 // piece: as UTF-8 when it is valid UTF-8, or else as Latin-1, which takes any byte, and the
 // report is told. A piece must hold whole characters: a line, or a logical line whose octets

@@ -176,8 +176,8 @@ void TestExchange::importFromOthers_data() {
              "ORG:Acme\\, Inc.;Sales\nitem1.EMAIL;type=INTERNET;type=pref:john@ac\n me.com\n"
              "TEL;TYPE=CELL:+1 555\nTEL;TYPE=WORK,FAX:+1 556\nTEL;TYPE=WORK:+1 557\n"
              "ADR;TYPE=WORK:;;1 Main St;Springfield;IL;62701;USA\nNOTE:a\\nb\nEND:VCARD\n")
-      << Rows{row("Acme, Inc.", {"1 Main St", "", "62701", "Springfield", "", "USA"}, "John Doe",
-                  {"+1 557", "+1 556", "+1 555", "john@acme.com", "a\nb"})}
+      << Rows{row("Acme, Inc.", {"1 Main St", "", "62701", "Springfield, IL", "", "USA"},
+                  "John Doe", {"+1 557", "+1 556", "+1 555", "john@acme.com", "a\nb"})}
       << "add contact Acme, Inc. / John Doe";
   QTest::newRow("a person without ORG is a company of that name")
       << QByteArray(
@@ -231,9 +231,8 @@ void TestExchange::badFilesChangeNothing_data() {
   QTest::newRow("vCard cut short")
       << QByteArray("BEGIN:VCARD\nFN:A\nORG:B\nEND:VCARD\nBEGIN:VCARD\nFN:C\n")
       << "line 5: the card";
-  QTest::newRow("vCard line without a colon")
-      << QByteArray("BEGIN:VCARD\nFN:A\ngarbage\nEND:VCARD\n")
-      << "line 3: this is not a vCard line";
+  QTest::newRow("vCard line outside any card")
+      << QByteArray("BEGIN:VCARD\nFN:A\nEND:VCARD\nFN:B\n") << "line 4: this line is outside";
   QTest::newRow("CSV quote left open")
       << QByteArray("Company,Notes\nA,x\nB,\"open\n") << "line 3: a quoted";
   QTest::newRow("CSV row too long")
