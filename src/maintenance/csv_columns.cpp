@@ -10,6 +10,7 @@ namespace maintenance::csv {
 namespace {
 
 enum CompanyFields { kStreet, kLocality, kPostalCode, kPostOffice, kPoBox, kCountry, kWebsite };
+static_assert(kCountry == kCountryField);
 enum ContactFields { kTelephone, kTelefax, kMobile, kEmail, kNotes };
 // The ranks of addresses that are not numbered: a person's home and other addresses come
 // after the main (business or work) one and after any numbered one.
@@ -154,15 +155,6 @@ ColumnRole groupColumnRole(const QString& name) {
 }
 
 }  // namespace
-
-bool ColumnRole::isAddress() const {
-  return (gives == Gives::CompanyField && field < kWebsite) || gives == Gives::Region ||
-         gives == Gives::FormattedAddress;
-}
-
-bool ColumnRole::namesSomeone() const {
-  return gives >= Gives::Company && gives <= Gives::NameSuffix;
-}
 
 ColumnRole columnRole(QStringView name) {
   const QString key = name.trimmed().toString().toLower();

@@ -24,6 +24,7 @@ enum class Gives : quint8 {
   PhoneType,  // the type of its group's phone
 };
 inline constexpr int kNameParts = 5;
+inline constexpr int kCountryField = 5;  // the company's fields up to it make its address
 
 struct ColumnRole {
   Gives gives = Gives::Nothing;
@@ -35,8 +36,12 @@ struct ColumnRole {
   int addressRank = 0;
 
   bool operator==(const ColumnRole&) const = default;
-  bool isAddress() const;
-  bool namesSomeone() const;
+  // A part of an address: its street to its country, a region, or the whole formatted.
+  bool isAddress() const {
+    return (gives == Gives::CompanyField && field <= kCountryField) || gives == Gives::Region ||
+           gives == Gives::FormattedAddress;
+  }
+  bool namesSomeone() const { return gives >= Gives::Company && gives <= Gives::NameSuffix; }
 };
 
 // What the column of NAME gives; case and surrounding blanks aside.

@@ -154,7 +154,14 @@ void CellDecoder::append(CellText& cell, const CellPiece& piece) {
 }
 
 void CellDecoder::decode(QString& text, QByteArrayView bytes, bool utf8) {
-  if (!utf8 || octets::isAscii(bytes)) {
+  // ASCII, most of a file, is read as Latin-1 is: at once. Most cells come in one piece,
+  // made at their size.
+  const bool latin1 = !utf8 || octets::isAscii(bytes);
+  if (text.isEmpty()) {
+    text = latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+    return;
+  }
+  if (latin1) {
     text.append(QLatin1StringView(bytes));
     return;
   }
