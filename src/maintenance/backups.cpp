@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "maintenance/program_lock.h"
+#include "maintenance/unfinished_copies.h"
 #include "store/database_file.h"
 #include "store/errors.h"
 
@@ -23,12 +24,13 @@ QString nameOf(const QFileInfo& database, const QDateTime& when, int counter) {
   return name;
 }
 
-QRegularExpression namePattern(const QFileInfo& database) {
+// The names of backups of DATABASE, followed by TRAILER (a pattern).
+QRegularExpression namePattern(const QFileInfo& database, const QString& trailer = {}) {
   QString suffix;
   if (!database.suffix().isEmpty()) suffix = "\\." + QRegularExpression::escape(database.suffix());
   return QRegularExpression('^' + QRegularExpression::escape(database.completeBaseName()) +
                             "-(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?" + suffix +
-                            '$');
+                            trailer + '$');
 }
 
 }  // namespace
@@ -56,25 +58,36 @@ QList<BackupFile> listBackups(const QString& database) {
   return backups;
 }
 
+QStringList removeUnfinishedBackups(const QString& database) {
+  // A backup's unfinished copy, or the journal it left alone when the copy has gone.
+  const QRegularExpression pattern = namePattern(
+      QFileInfo(database), QRegularExpression::escape(partialCopyPath({})) + "(-journal)?");
+  const QDir folder(backupsFolder(database));
+  QStringList removed;
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch()) continue;
+    const QString partial = folder.filePath(name.chopped(match.capturedLength(3)));
+    if (!removed.contains(partial) && removeUnlessClaimed(partial)) removed << partial;
+  }
+  return removed;
+}
+
 QString backupTo(const QString& database, const QString& password, const QString& target) {
   if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
     return QStringLiteral("%1 already exists; it is left unchanged").arg(target);
-  const QString partial = target + QStringLiteral(".part");
-  QFile::remove(partial);
+  const QString partial = partialCopyPath(target);
+  removeUnlessClaimed(partial);
+  // Made for its owner only: the copy holds the same data as the database.
+  const CopyClaim claim(partial);
+  if (!claim.isHeld()) return QStringLiteral("cannot create %1").arg(partial);
   const int error = store::copyDatabase(database, partial, password);
-  if (error != store::errNone) {
-    QFile::remove(partial);
-    QFile::remove(partial + QStringLiteral("-journal"));
-    return QStringLiteral("cannot copy %1 to %2: %3")
-        .arg(database, target, QString::fromUtf8(store::describe(error)));
-  }
-  // The copy holds the same data as the database: only its owner may read it.
-  QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
-  if (!QFile::rename(partial, target)) {
-    QFile::remove(partial);
-    return QStringLiteral("cannot name the copy %1").arg(target);
-  }
-  return {};
+  if (error == store::errNone && QFile::rename(partial, target)) return {};
+  QFile::remove(partial);
+  QFile::remove(partial + QStringLiteral("-journal"));
+  if (error == store::errNone) return QStringLiteral("cannot name the copy %1").arg(target);
+  return QStringLiteral("cannot copy %1 to %2: %3")
+      .arg(database, target, QString::fromUtf8(store::describe(error)));
 }
 
 QString nextBackupPath(const QString& database, const QDateTime& now, QString& failure) {
@@ -86,7 +99,7 @@ QString nextBackupPath(const QString& database, const QDateTime& now, QString& f
   const QFileInfo info(database);
   for (int counter = 1;; ++counter) {
     const QString target = QDir(folder).filePath(nameOf(info, now, counter));
-    if (!QFileInfo::exists(target)) return target;
+    if (!QFileInfo::exists(target) && !QFileInfo::exists(partialCopyPath(target))) return target;
   }
 }
 
@@ -113,9 +126,17 @@ bool backupDue(const QString& database, const QDateTime& now) {
 
 void atProgramStart(const QString& database, const QString& password) {
   QTextStream err(stderr);
-  if (QString holder; !holdWhileRunning(database, holder))
+  QStringList removed;
+  if (QString holder; holdWhileRunning(database, holder)) {
+    removed = removeUnfinishedCopies(database);
+  } else {
     err << "wiKu: running without the lock file " << lockFilePath(database) << ", held by "
         << holder << '\n';
+    removed = removeUnfinishedBackups(database);
+  }
+  if (!removed.isEmpty())
+    err << "wiKu: removed unfinished copies left by an interrupted run: "
+        << removed.join(QStringLiteral(", ")) << '\n';
   const QDateTime now = QDateTime::currentDateTime();
   if (!backupDue(database, now)) return;
   QString made;

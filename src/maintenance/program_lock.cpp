@@ -1,8 +1,17 @@
 #include "maintenance/program_lock.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <memory>
 
 namespace maintenance {
+namespace {
+
+// A lock file is written in the instant after it is made; one still empty after this long was
+// left by a process stopped in that instant.
+constexpr qint64 kLockWritingMs = 2000;
+
+}  // namespace
 
 QString lockFilePath(const QString& database) {
   return database + QStringLiteral(".lock");
@@ -14,7 +23,18 @@ ProgramLock::ProgramLock(const QString& database) : m_file(lockFilePath(database
 }
 
 bool ProgramLock::tryAcquire() {
-  return m_file.isLocked() || m_file.tryLock(0);
+  if (m_file.isLocked() || m_file.tryLock(0)) return true;
+  // QLockFile removes a lock whose process has ended, but not one that names no process at
+  // all. Its removal first takes the file's own lock, which a live holder keeps: it never
+  // removes theirs.
+  return m_file.error() == QLockFile::LockFailedError && namesNoProcess() &&
+         m_file.removeStaleLockFile() && m_file.tryLock(0);
+}
+
+bool ProgramLock::namesNoProcess() const {
+  const QFileInfo file(m_file.fileName());
+  if (m_file.getLockInfo(nullptr, nullptr, nullptr) || !file.exists()) return false;
+  return qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) > kLockWritingMs;
 }
 
 QString ProgramLock::holder() const {

@@ -4,8 +4,9 @@
 #include <QString>
 
 // The lock file beside the database that a running wiKu holds, so that the maintenance tool
-// does not replace or rewrite the file under it. A QLockFile: a lock whose process has ended
-// counts as free, so a crash leaves no lasting lock.
+// does not replace or rewrite the file under it. A QLockFile: a lock whose process has ended,
+// or one that names no process (its process was stopped before it wrote it), counts as free, so
+// a crash leaves no lasting lock.
 namespace maintenance {
 
 QString lockFilePath(const QString& database);
@@ -19,6 +20,9 @@ class ProgramLock {
   QString holder() const;
 
  private:
+  // The lock file is there, but empty or unreadable, and not being written now.
+  bool namesNoProcess() const;
+
   QLockFile m_file;
 };
 

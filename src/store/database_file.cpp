@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "store/connection.h"
+#include "store/database_file_private.h"
 #include "store/errors.h"
 
 namespace store {
@@ -24,12 +25,49 @@ int runBackup(sqlite3* from, sqlite3* to) {
   return rc == SQLITE_OK || rc == SQLITE_DONE ? errNone : errorFromSqlite(to, rc);
 }
 
+// Whether PATH has a hot journal: a write that a stopped program left half done, which only a
+// connection that may write can roll back. Told without a key: the engine looks at the journal
+// before it reads a page.
+bool hasHotJournal(const QString& path) {
+  if (!QFileInfo::exists(path + QStringLiteral("-journal"))) return false;
+  sqlite3* db = nullptr;
+  ConnectionCloser close(db);
+  if (openConnection(path, SQLITE_OPEN_READONLY, {}, db) != errNone) return false;
+  sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  return sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK;
+}
+
+// Opens PATH read-only after rolling back an interrupted write, as the next writer would, so
+// that a reader sees the last committed state rather than a refusal.
+int openForReading(const QString& path, const QString& password, sqlite3*& db) {
+  bool rolledBack = false;
+  rollBackInterruptedWrite(path, rolledBack);
+  return openReadableConnection(path, SQLITE_OPEN_READONLY, password, db);
+}
+
 }  // namespace
+
+int rollBackInterruptedWrite(const QString& path, bool& rolledBack) {
+  rolledBack = false;
+  if (!hasHotJournal(path)) return errNone;
+  {
+    // Without a key as well: the journal holds the pages as they are stored, encrypted or
+    // not. For an encrypted file the schema read fails, but only after the roll-back.
+    sqlite3* db = nullptr;
+    ConnectionCloser close(db);
+    const int error = openConnection(path, SQLITE_OPEN_READWRITE, {}, db);
+    if (error != errNone) return error;
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  }
+  if (hasHotJournal(path)) return errDatabaseReadOnly;
+  rolledBack = true;
+  return errNone;
+}
 
 int copyDatabase(const QString& source, const QString& target, const QString& password) {
   sqlite3* from = nullptr;
   ConnectionCloser closeFrom(from);
-  int error = openReadableConnection(source, SQLITE_OPEN_READONLY, password, from);
+  int error = openForReading(source, password, from);
   if (error != errNone) return error;
   sqlite3* to = nullptr;
   ConnectionCloser closeTo(to);
@@ -44,17 +82,13 @@ int copyDatabase(const QString& source, const QString& target, const QString& pa
 bool isPlainDatabase(const QString& path) {
   sqlite3* db = nullptr;
   ConnectionCloser close(db);
-  return openReadableConnection(path, SQLITE_OPEN_READONLY, {}, db) == errNone;
+  return openForReading(path, {}, db) == errNone;
 }
 
-int checkIntegrity(const QString& path, const QString& password, QStringList& problems) {
+int runIntegrityCheck(sqlite3* db, const char* schema, QStringList& problems) {
   problems.clear();
-  sqlite3* db = nullptr;
-  ConnectionCloser close(db);
-  int error = openReadableConnection(path, SQLITE_OPEN_READONLY, password, db);
-  if (error != errNone) return error;
   SqlStatement statement;
-  int rc = statement.prepare(db, "PRAGMA integrity_check");
+  int rc = statement.prepare(db, QStringLiteral("PRAGMA %1.integrity_check").arg(schema));
   QStringList lines;
   while (rc == SQLITE_OK || rc == SQLITE_ROW) {
     rc = statement.step();
@@ -65,12 +99,20 @@ int checkIntegrity(const QString& path, const QString& password, QStringList& pr
   return errNone;
 }
 
+int checkIntegrity(const QString& path, const QString& password, QStringList& problems) {
+  problems.clear();
+  sqlite3* db = nullptr;
+  ConnectionCloser close(db);
+  const int error = openForReading(path, password, db);
+  return error != errNone ? error : runIntegrityCheck(db, "main", problems);
+}
+
 int readTableColumns(const QString& path, const QString& password,
                      QMap<QString, QStringList>& tables) {
   tables.clear();
   sqlite3* db = nullptr;
   ConnectionCloser close(db);
-  int error = openReadableConnection(path, SQLITE_OPEN_READONLY, password, db);
+  int error = openForReading(path, password, db);
   if (error != errNone) return error;
   SqlStatement names;
   int rc = names.prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table'");

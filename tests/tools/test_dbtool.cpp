@@ -3,13 +3,17 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTest>
 
 #include "maintenance/backups.h"
 #include "maintenance/database_check.h"
 #include "maintenance/program_lock.h"
+#include "maintenance/unfinished_copies.h"
 #include "store/book.h"
 #include "store/dao.h"
+#include "store/database_file_private.h"
 #include "support/file_lock.h"
 #include "support/program_folder.h"
 #include "tool_runner.h"
@@ -58,6 +62,41 @@ void fakeBackups(const QString& database, const QList<QDateTime>& times) {
   }
 }
 
+// A file with CONTENTS last written an hour ago, as a stopped run leaves it.
+void leaveBehind(const QString& path, const QByteArray& contents = "partial pages") {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(contents);
+  QVERIFY(file.flush());
+  QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                           QFileDevice::FileModificationTime));
+}
+
+int execute(sqlite3* db, const QString& sql) {
+  return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+// The database and its hot journal as a program stopped in the middle of a transaction leaves
+// them, copied into FOLDER while the transaction has written uncommitted pages into the file.
+void copyMidTransaction(const QString& database, const QString& password, const QString& folder) {
+  sqlite3* db = nullptr;
+  QCOMPARE(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
+  const QByteArray key = password.toUtf8();
+  if (!key.isEmpty()) sqlite3_key(db, key.constData(), int(key.size()));
+  // A cache too small for the change, so that the engine writes pages before the commit.
+  QCOMPARE(execute(db,
+                   "PRAGMA cache_size = 5; BEGIN; "
+                   "UPDATE clientesRef SET ref = 'Uncommitted ' || rowid; "
+                   "UPDATE clientesRefData SET ref1 = 'Uncommitted street'"),
+           SQLITE_OK);
+  const QString copy = folder + "/wiKu.mdb";
+  QVERIFY(QFile::copy(database, copy));
+  QVERIFY(QFile::copy(database + "-journal", copy + "-journal"));
+  execute(db, "ROLLBACK");
+  sqlite3_close(db);
+  QVERIFY(fileContents(copy) != fileContents(database));
+}
+
 }  // namespace
 
 class TestDbTool : public QObject {
@@ -68,11 +107,19 @@ class TestDbTool : public QObject {
   void usage();
   void check_data();
   void check();
+  void afterInterruptedWrite_data();
+  void afterInterruptedWrite();
   void passwordFromTerminal();
   void backupOnDemand();
   void backupRefusals();
   void backupFolderKeepsNewestTen();
   void startupBackupAndLock();
+  void lockNamingNoLiveProcess_data();
+  void lockNamingNoLiveProcess();
+  void unfinishedCopiesRemoved_data();
+  void unfinishedCopiesRemoved();
+  void unfinishedBackupNeverTakenForOne();
+  void keyChangeCopyUnnamedUntilWhole();
   void restore();
   void restoreRefusals_data();
   void restoreRefusals();
@@ -153,6 +200,48 @@ void TestDbTool::check() {
   QCOMPARE(result.code, code);
   QVERIFY2((result.out + result.err).contains(says), qPrintable(result.out + result.err));
   if (damage.isEmpty()) QVERIFY(result.out.contains("note: table clientesRefMemo is missing"));
+}
+
+void TestDbTool::afterInterruptedWrite_data() {
+  QTest::addColumn<QString>("password");
+  QTest::addColumn<QString>("command");
+  QTest::newRow("plain, check") << ""
+                                << "check";
+  QTest::newRow("encrypted, check") << "k3y"
+                                    << "check";
+  QTest::newRow("encrypted, backup") << "k3y"
+                                     << "backup";
+}
+
+void TestDbTool::afterInterruptedWrite() {
+  QFETCH(QString, password);
+  QFETCH(QString, command);
+  ProgramFolder folder("uk", password);
+  folder.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+      "INSERT INTO clientesRef (ref) SELECT 'Company ' || i FROM n");
+  folder.exec("INSERT INTO clientesRefData (ref, ref1) SELECT ref, 'Rua Direita' FROM clientesRef");
+  QStringList committed;
+  for (int i = 1; i <= 400; ++i) committed << QString("Company %1").arg(i);
+  QTemporaryDir stopped;
+  copyMidTransaction(folder.database(), password, stopped.path());
+  const QString database = stopped.filePath("wiKu.mdb");
+  QCOMPARE(references(database, password), QStringList{"unreadable"});  // read-only, refused
+
+  // A plain file is told without a password, once the write is rolled back.
+  ScopedEnvironment environment("WIKU_PASSWORD", password.isEmpty() ? QString() : password);
+  ToolRunner tool;
+  const auto result = tool.run({command, "--db", database});
+  QVERIFY2(result.code == 0, qPrintable(result.out + result.err));
+  if (command == "check") {
+    QVERIFY(result.out.contains("an interrupted write was rolled back"));
+    QVERIFY(result.out.contains("The database is sound."));
+  } else {
+    const QString backup = maintenance::listBackups(database).first().path;
+    QCOMPARE(references(backup, password), committed);
+  }
+  QCOMPARE(references(database, password), committed);
+  QVERIFY(!QFile::exists(database + "-journal"));
 }
 
 void TestDbTool::passwordFromTerminal() {
@@ -283,6 +372,163 @@ void TestDbTool::startupBackupAndLock() {
   blocker.close();
   maintenance::atProgramStart(blocked.database(), {});
   QVERIFY(QFileInfo(maintenance::backupsFolder(blocked.database())).isFile());
+}
+
+void TestDbTool::lockNamingNoLiveProcess_data() {
+  QProcess ended;
+  ended.start("true");
+  QVERIFY(ended.waitForStarted());
+  const qint64 endedPid = ended.processId();
+  QVERIFY(ended.waitForFinished());
+
+  QTest::addColumn<QByteArray>("contents");
+  QTest::addColumn<int>("secondsOld");
+  QTest::addColumn<bool>("blocks");
+  QTest::newRow("empty") << QByteArray() << 60 << false;
+  QTest::newRow("no process number") << QByteArray("\nwiKu\n") << 60 << false;
+  QTest::newRow("ended process") << QByteArray::number(endedPid) + "\nwiKu\n" +
+                                        QSysInfo::machineHostName().toUtf8() + "\n"
+                                 << 0 << false;
+  // Its maker may be between making the file and writing into it.
+  QTest::newRow("empty, just made") << QByteArray() << 0 << true;
+}
+
+void TestDbTool::lockNamingNoLiveProcess() {
+  QFETCH(QByteArray, contents);
+  QFETCH(int, secondsOld);
+  QFETCH(bool, blocks);
+  ProgramFolder folder;
+  const QString lock = maintenance::lockFilePath(folder.database());
+  leaveBehind(lock, contents);
+  QFile file(lock);
+  QVERIFY(file.open(QIODevice::Append));
+  QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsOld),
+                           QFileDevice::FileModificationTime));
+  file.close();
+
+  ToolRunner tool;
+  const auto result = tool.run({"purge", "--db", folder.database(), "--yes"});
+  QCOMPARE(result.code, blocks ? 1 : 0);
+  QCOMPARE(result.err.contains("wiKu is using"), blocks);
+  QCOMPARE(QFile::exists(lock), blocks);
+  if (!blocks) {
+    maintenance::ProgramLock program(folder.database());
+    QVERIFY(program.tryAcquire());
+  }
+}
+
+void TestDbTool::unfinishedCopiesRemoved_data() {
+  QTest::addColumn<QString>("run");
+  QTest::addColumn<bool>("removesRewrites");
+  QTest::newRow("wiku-db backup") << "backup" << false;
+  QTest::newRow("wiku-db password") << "password" << true;
+  QTest::newRow("wiku-db restore") << "restore" << true;
+  QTest::newRow("wiKu's start") << "start" << true;
+  QTest::newRow("wiKu's start, lock held elsewhere") << "start while locked" << false;
+}
+
+void TestDbTool::unfinishedCopiesRemoved() {
+  QFETCH(QString, run);
+  QFETCH(bool, removesRewrites);
+  ProgramFolder folder;
+  const QString database = folder.database();
+  const QString backups = maintenance::backupsFolder(database);
+  QString backup;
+  QCOMPARE(maintenance::backupIntoFolder(database, {}, QDateTime::currentDateTime(), backup),
+           QString());
+  const QStringList partials = {backups + "/wiKu-2026-01-02_03-04-05.mdb.part",
+                                backups + "/wiKu-2026-01-02_03-04-05.mdb.part-journal",
+                                backups + "/wiKu-2026-01-01_00-00-00_2.mdb.part-journal"};
+  const QStringList rewrites = {database + ".rekey-1", database + ".rekey-2-journal",
+                                database + ".restoring", database + ".restoring.part"};
+  const QStringList others = {backups + "/notes.part",
+                              backups + "/other-2026-01-02_03-04-05.mdb.part",
+                              database + ".rekey-x", folder.path() + "/other.mdb.rekey-1"};
+  for (const QString& path : partials + rewrites + others) leaveBehind(path);
+  QCOMPARE(maintenance::listBackups(database).size(), 1);
+
+  testsupport::ToolRun result;
+  ToolRunner tool;
+  ScopedEnvironment next("WIKU_NEW_PASSWORD", "");
+  if (run == "start while locked") {
+    maintenance::ProgramLock elsewhere(database);
+    QVERIFY(elsewhere.tryAcquire());
+    maintenance::atProgramStart(database, {});
+  } else if (run == "start") {
+    maintenance::atProgramStart(database, {});
+  } else {
+    result = tool.run(QStringList{run, "--db", database} +
+                      (run == "restore" ? QStringList{backup} : QStringList{}));
+    QVERIFY2(result.code == 0, qPrintable(result.err));
+    QVERIFY(result.err.contains("removed unfinished copies left by an interrupted run: "));
+    QVERIFY(result.err.contains(partials.first()));
+  }
+  for (const QString& path : partials) QVERIFY2(!QFile::exists(path), qPrintable(path));
+  for (const QString& path : rewrites) QCOMPARE(QFile::exists(path), !removesRewrites);
+  for (const QString& path : others) QVERIFY2(QFile::exists(path), qPrintable(path));
+  QVERIFY(result.err.contains(database + ".rekey-1") ==
+          (removesRewrites && !run.startsWith("start")));
+}
+
+void TestDbTool::unfinishedBackupNeverTakenForOne() {
+  ProgramFolder folder;
+  const QString database = folder.database();
+  QString backup;
+  QCOMPARE(maintenance::backupIntoFolder(database, {}, QDateTime::currentDateTime(), backup),
+           QString());
+  // Whole and sound, but for its name: a copy that was stopped just before it was named.
+  const QString partial = maintenance::partialCopyPath(QString(backup).replace("-20", "-19"));
+  QVERIFY(QFile::copy(backup, partial));
+  QCOMPARE(maintenance::listBackups(database).size(), 1);
+  ToolRunner tool;
+  auto result = tool.run({"restore", "--db", database, partial});
+  QCOMPARE(result.code, 1);
+  QVERIFY(result.err.contains("is an unfinished copy"));
+
+  // One that a live run still writes stays.
+  QFile::remove(partial);
+  {
+    maintenance::CopyClaim writing(partial);
+    QVERIFY(writing.isHeld());
+    QFile file(partial);
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime));
+    QCOMPARE(tool.run({"backup", "--db", database}).code, 0);
+    QVERIFY(QFile::exists(partial));
+  }
+  QCOMPARE(tool.run({"backup", "--db", database}).code, 0);
+  QVERIFY(!QFile::exists(partial));
+}
+
+void TestDbTool::keyChangeCopyUnnamedUntilWhole() {
+  QTemporaryDir folder;
+  const QString target = folder.filePath("book.mdb");
+  leaveBehind(target, "the old file");
+  for (const bool placed : {false, true}) {
+    store::UnnamedFile copy(folder.path());
+    QVERIFY(copy.isOpen());
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr),
+             SQLITE_OK);
+    QCOMPARE(execute(db, "ATTACH '" + copy.uri() +
+                             "' AS copy KEY ''; "
+                             "PRAGMA copy.journal_mode = MEMORY; "
+                             "CREATE TABLE copy.t (x); INSERT INTO copy.t VALUES ('plain secret'); "
+                             "DETACH copy"),
+             SQLITE_OK);
+    sqlite3_close(db);
+    // Written whole, and still nothing in the folder for a stop to leave behind.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.mdb"});
+    QCOMPARE(fileContents(target), QByteArray("the old file"));
+    if (placed)
+      QCOMPARE(copy.placeAt(target, target + ".rekey-1", QFile::ReadOwner | QFile::WriteOwner), 0);
+  }
+  QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.mdb"});
+  QVERIFY(fileContents(target).startsWith("SQLite format 3"));
+  QVERIFY(fileContents(target).contains("plain secret"));
+  QCOMPARE(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther),
+           QFile::Permissions());
 }
 
 void TestDbTool::restore() {

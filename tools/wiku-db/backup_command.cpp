@@ -2,6 +2,7 @@
 
 #include "command.h"
 #include "commands.h"
+#include "exclusive_use.h"
 #include "maintenance/backups.h"
 #include "passwords.h"
 
@@ -23,6 +24,7 @@ class BackupCommand : public Command {
     if (!invocation.databaseExists()) return kFailed;
     const std::optional<QString> password = currentPassword(invocation.database, invocation);
     if (!password) return kFailed;
+    reportRemovedCopies(invocation, maintenance::removeUnfinishedBackups(invocation.database));
     QString made;
     QString failure;
     if (invocation.arguments.isEmpty()) {

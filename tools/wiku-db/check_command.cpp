@@ -2,6 +2,8 @@
 #include "commands.h"
 #include "maintenance/database_check.h"
 #include "passwords.h"
+#include "store/database_file.h"
+#include "store/errors.h"
 
 namespace dbtool {
 namespace {
@@ -18,12 +20,20 @@ class CheckCommand : public Command {
  protected:
   int execute(Invocation& invocation) const override {
     if (!invocation.databaseExists()) return kFailed;
+    // The book as the next writer finds it, not the leftover of a write that was stopped.
+    bool rolledBack = false;
+    if (const int error = store::rollBackInterruptedWrite(invocation.database, rolledBack))
+      return invocation.fail("cannot roll back the write that was interrupted in " +
+                             invocation.database + ": " +
+                             QString::fromUtf8(store::describe(error)));
     const std::optional<QString> password = currentPassword(invocation.database, invocation);
     if (!password) return kFailed;
     const maintenance::DatabaseCheck check =
         maintenance::checkDatabase(invocation.database, *password);
     QTextStream& out = invocation.console.out;
     out << "Checking " << invocation.database << '\n';
+    if (rolledBack)
+      out << "  an interrupted write was rolled back: the book holds what was last saved\n";
     if (check.openError != 0)
       return invocation.fail("cannot open " + invocation.database + ": " + check.firstFault());
     if (check.integrity.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "maintenance/unfinished_copies.h"
 #include "store/database_file.h"
 #include "store/errors.h"
 
@@ -24,7 +25,15 @@ std::unique_ptr<maintenance::ProgramLock> takeExclusiveUse(const Invocation& inv
                         .arg(invocation.database));
     return nullptr;
   }
+  reportRemovedCopies(invocation, maintenance::removeUnfinishedCopies(invocation.database));
   return lock;
+}
+
+void reportRemovedCopies(const Invocation& invocation, const QStringList& removed) {
+  if (removed.isEmpty()) return;
+  invocation.console.err << "wiku-db: removed unfinished copies left by an interrupted run: "
+                         << removed.join(QStringLiteral(", ")) << '\n';
+  invocation.console.err.flush();
 }
 
 }  // namespace dbtool

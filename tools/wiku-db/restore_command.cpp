@@ -8,6 +8,7 @@
 #include "exclusive_use.h"
 #include "maintenance/backups.h"
 #include "maintenance/database_check.h"
+#include "maintenance/unfinished_copies.h"
 #include "passwords.h"
 #include "store/database_file.h"
 #include "store/errors.h"
@@ -34,8 +35,7 @@ QString putBack(const QString& backup, const QString& database, const QString& p
     const int error = store::copyDatabase(backup, database, password);
     return error == store::errNone ? QString() : QString::fromUtf8(store::describe(error));
   }
-  const QString incoming = database + QStringLiteral(".restoring");
-  QFile::remove(incoming);
+  const QString incoming = maintenance::incomingRestorePath(database);
   QString failure = maintenance::backupTo(backup, password, incoming);
   if (!failure.isEmpty()) return failure;
   // rename() replaces the file in one step.
@@ -62,6 +62,8 @@ class RestoreCommand : public Command {
     const QString backup = invocation.arguments.at(0);
     const QString& database = invocation.database;
     if (!QFileInfo(backup).isFile()) return invocation.fail(backup + " does not exist");
+    if (maintenance::isPartialCopy(backup))
+      return invocation.fail("refused: " + backup + " is an unfinished copy, not a backup");
     const bool replacing = QFileInfo::exists(database);
     const std::optional<QString> password =
         currentPassword(replacing ? database : backup, invocation);
