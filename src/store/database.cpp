@@ -4,6 +4,32 @@
 #include "store/recordset_impl.h"
 
 namespace store {
+namespace {
+
+// A list reads each page of its table once: a few pages of cache cover the walk down the
+// tree, where the engine's default cache would keep megabytes of pages never read again.
+// The connection's own cache size is back once the list is read.
+class ListScanCache {
+ public:
+  explicit ListScanCache(sqlite3* db) : m_db(db) {
+    SqlStatement current;
+    if (current.prepare(db, "PRAGMA cache_size") != SQLITE_OK || current.step() != SQLITE_ROW)
+      return;
+    m_saved = current.value(0);
+    executeStatement(db, "PRAGMA cache_size = 16");
+  }
+  ~ListScanCache() {
+    if (m_saved.isValid()) executeStatement(m_db, "PRAGMA cache_size = " + m_saved.toString());
+  }
+  ListScanCache(const ListScanCache&) = delete;
+  ListScanCache& operator=(const ListScanCache&) = delete;
+
+ private:
+  sqlite3* m_db;
+  QVariant m_saved;
+};
+
+}  // namespace
 
 Database::Database() = default;
 Database::~Database() {
@@ -31,6 +57,7 @@ int Database::OpenRecordset(const Statement& statement, Recordset& recordset) {
 
 int Database::readTexts(const Statement& statement, const QString& column, QStringList& texts) {
   if (!isOpen()) return errDatabaseNotOpen;
+  const ListScanCache cache(d->db);
   SqlStatement query;
   int rc = query.prepare(d->db, statement.text, statement.params);
   if (rc != SQLITE_OK) return errorFromSqlite(d->db, rc);

@@ -12,6 +12,7 @@
 #include "app/modMain.h"
 #include "store/dao.h"
 #include "store/errors.h"
+#include "store/query.h"
 #include "store/schema.h"
 #include "store/statements.h"
 #include "store/store_state.h"
@@ -440,6 +441,16 @@ void TestStore::referenceListOrder() {
   QCOMPARE(names, (QStringList{"b", "C", "0", "2.5"}));
   QCOMPARE(db.readTexts(referenceList("clientes"), "com", names), errNoSuchColumn);
   QCOMPARE(db.readTexts(referenceList("nobook"), "ref", names), errTableNotFound);
+
+  // A list is read with a few pages of cache; the connection's own cache size comes back,
+  // after a failed read as well.
+  QCOMPARE(Query(db, "PRAGMA cache_size = 123").exec(), errNone);
+  for (const QString prefix : {"clientes", "nobook"}) {
+    db.readTexts(referenceList(prefix), "ref", names);
+    Query cacheSize(db, "PRAGMA cache_size");
+    QCOMPARE(cacheSize.exec(), errNone);
+    QCOMPARE(cacheSize.integer(0), 123);
+  }
 }
 
 void TestStore::joins() {
