@@ -1,5 +1,6 @@
 #include "platform/icons.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -14,16 +15,37 @@ QString iconFile(int resource) {
   return QStringLiteral(":/icons/%1.svg").arg(resource);
 }
 
-QPixmap render(int resource, int size) {
+QPixmap render(int resource, QSize size) {
   QSvgRenderer renderer(iconFile(resource));
   if (!renderer.isValid()) return {};
-  QPixmap pixmap(size, size);
+  QPixmap pixmap(size);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   renderer.render(&painter);
   return pixmap;
 }
+
+// A window's icon, drawn at the size the platform asks for when it asks: one that shows no
+// window icons never parses the drawing. Window icons are drawn in the normal mode only.
+class DrawnIconEngine : public QIconEngine {
+ public:
+  explicit DrawnIconEngine(int resource) : m_resource(resource) {}
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    return render(m_resource, size);
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+  }
+  QIconEngine* clone() const override { return new DrawnIconEngine(m_resource); }
+
+ private:
+  int m_resource;
+};
 
 }  // namespace
 
@@ -33,15 +55,13 @@ bool hasIcon(int resource) {
 
 QIcon icon(int resource) {
   if (!hasIcon(resource)) return {};
-  // Rendered here at the usual sizes, so no icon-engine plug-in is needed.
-  QIcon result;
-  for (int size : {16, 24, 32, 48, 64}) result.addPixmap(render(resource, size));
-  return result;
+  // An engine of its own, so no icon-engine plug-in is needed.
+  return QIcon(new DrawnIconEngine(resource));
 }
 
 QPixmap iconPixmap(int resource, int scale) {
   if (!hasIcon(resource)) return {};
-  QPixmap pixmap = render(resource, kNaturalSize * scale);
+  QPixmap pixmap = render(resource, QSize(kNaturalSize, kNaturalSize) * scale);
   pixmap.setDevicePixelRatio(scale);
   return pixmap;
 }

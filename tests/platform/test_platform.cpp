@@ -539,7 +539,11 @@ class TestPlatform : public QObject {
       const QImage image = platform::iconPixmap(resource).toImage();
       QCOMPARE(image.size(), QSize(32, 32));
       QVERIFY2(qAlpha(image.pixel(16, 16)) > 0, qPrintable(QString::number(resource)));
-      QVERIFY(!platform::icon(resource).isNull());
+      // The window icon is drawn at the size asked for, transparent around the drawing.
+      const QImage windowIcon = platform::icon(resource).pixmap(48).toImage();
+      QCOMPARE(windowIcon.size(), QSize(48, 48));
+      QVERIFY(qAlpha(windowIcon.pixel(24, 24)) > 0);
+      QCOMPARE(qAlpha(windowIcon.pixel(0, 0)), 0);
     }
   }
 };
