@@ -15,7 +15,7 @@ int limitOf(const ColumnRole& role) {
   return role.gives == Gives::ContactField && role.field == kNotes ? kNotesLimit : kFieldLimit;
 }
 
-bool hasValue(const QString& text) {
+bool hasValue(QStringView text) {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
 }
 
@@ -153,7 +153,7 @@ void Entries::keep(QString& target, Given& given, int line) {
   if (given.role->several) {
     if (const qsizetype first = value.indexOf(kSeveral); first >= 0) {
       for (const QStringView other : QStringView(value).sliced(first).tokenize(kSeveral))
-        if (hasValue(other.toString())) tell();
+        if (hasValue(other)) tell();
       value.truncate(first);
     }
   }

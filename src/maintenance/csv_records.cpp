@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "maintenance/octets.h"
 #include "store/name_rules.h"
