@@ -62,13 +62,14 @@ void fakeBackups(const QString& database, const QList<QDateTime>& times) {
   }
 }
 
-// A file with CONTENTS last written an hour ago, as a stopped run leaves it.
-void leaveBehind(const QString& path, const QByteArray& contents = "partial pages") {
+// A file with CONTENTS last written SECONDS_AGO, as a stopped run leaves it.
+void leaveBehind(const QString& path, const QByteArray& contents = "partial pages",
+                 int secondsAgo = 3600) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write(contents);
   QVERIFY(file.flush());
-  QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+  QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
                            QFileDevice::FileModificationTime));
 }
 
@@ -399,12 +400,7 @@ void TestDbTool::lockNamingNoLiveProcess() {
   QFETCH(bool, blocks);
   ProgramFolder folder;
   const QString lock = maintenance::lockFilePath(folder.database());
-  leaveBehind(lock, contents);
-  QFile file(lock);
-  QVERIFY(file.open(QIODevice::Append));
-  QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsOld),
-                           QFileDevice::FileModificationTime));
-  file.close();
+  leaveBehind(lock, contents, secondsOld);
 
   ToolRunner tool;
   const auto result = tool.run({"purge", "--db", folder.database(), "--yes"});
@@ -447,8 +443,6 @@ void TestDbTool::unfinishedCopiesRemoved() {
   for (const QString& path : partials + rewrites + others) leaveBehind(path);
   QCOMPARE(maintenance::listBackups(database).size(), 1);
 
-  testsupport::ToolRun result;
-  ToolRunner tool;
   ScopedEnvironment next("WIKU_NEW_PASSWORD", "");
   if (run == "start while locked") {
     maintenance::ProgramLock elsewhere(database);
@@ -457,17 +451,17 @@ void TestDbTool::unfinishedCopiesRemoved() {
   } else if (run == "start") {
     maintenance::atProgramStart(database, {});
   } else {
-    result = tool.run(QStringList{run, "--db", database} +
-                      (run == "restore" ? QStringList{backup} : QStringList{}));
+    ToolRunner tool;
+    const auto result = tool.run(QStringList{run, "--db", database} +
+                                 (run == "restore" ? QStringList{backup} : QStringList{}));
     QVERIFY2(result.code == 0, qPrintable(result.err));
     QVERIFY(result.err.contains("removed unfinished copies left by an interrupted run: "));
     QVERIFY(result.err.contains(partials.first()));
+    QCOMPARE(result.err.contains(rewrites.first()), removesRewrites);
   }
   for (const QString& path : partials) QVERIFY2(!QFile::exists(path), qPrintable(path));
   for (const QString& path : rewrites) QCOMPARE(QFile::exists(path), !removesRewrites);
   for (const QString& path : others) QVERIFY2(QFile::exists(path), qPrintable(path));
-  QVERIFY(result.err.contains(database + ".rekey-1") ==
-          (removesRewrites && !run.startsWith("start")));
 }
 
 void TestDbTool::unfinishedBackupNeverTakenForOne() {
@@ -490,10 +484,7 @@ void TestDbTool::unfinishedBackupNeverTakenForOne() {
   {
     maintenance::CopyClaim writing(partial);
     QVERIFY(writing.isHeld());
-    QFile file(partial);
-    QVERIFY(file.open(QIODevice::Append));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                             QFileDevice::FileModificationTime));
+    leaveBehind(partial);
     QCOMPARE(tool.run({"backup", "--db", database}).code, 0);
     QVERIFY(QFile::exists(partial));
   }

@@ -13,8 +13,9 @@ class CheckCommand : public Command {
   CheckCommand()
       : Command("check", "Checks the database's integrity, tables and columns",
                 "Runs the engine's integrity check, then compares the tables and columns\n"
-                "with those of a wiKu database. Exits 0 for a sound file, 1 for a damaged or\n"
-                "unopenable one.",
+                "with those of a wiKu database. A write that a stopped program left half done\n"
+                "is rolled back first, as the next program to write would. Exits 0 for a sound\n"
+                "file, 1 for a damaged or unopenable one.",
                 {}, 0, 0) {}
 
  protected:
