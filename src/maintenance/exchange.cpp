@@ -45,12 +45,17 @@ void dropBlankName(QString& name, int limit, int line, const char* what, ImportR
 }  // namespace
 
 void ImportReport::skip(int line, const QString& why) {
-  m_lines << QStringLiteral("line %1: skipped, %2").arg(line).arg(why);
+  note(line, "skipped, " + why);
   ++m_skipped;
 }
 
 void ImportReport::note(int line, const QString& what) {
-  m_lines << QStringLiteral("line %1: %2").arg(line).arg(what);
+  // Enough for any real file; a hostile one is told in a count, not in memory without end.
+  constexpr qsizetype kLinesTold = 10000;
+  if (m_lines.size() < kLinesTold)
+    m_lines << QStringLiteral("line %1: %2").arg(line).arg(what);
+  else
+    ++m_linesNotTold;
 }
 
 void ImportReport::readAsLatin1(int line) {
@@ -60,17 +65,23 @@ void ImportReport::readAsLatin1(int line) {
 }
 
 void ImportReport::notKept(QStringView name, int line) {
-  for (Dropped& dropped : m_dropped) {
-    if (dropped.name.compare(name, Qt::CaseInsensitive) == 0) {
-      ++dropped.count;
-      return;
-    }
+  // A file may give any number of names; past these, values are only counted.
+  constexpr qsizetype kNamesTold = 100;
+  const QString key = name.toString().toLower();
+  if (const auto found = m_droppedAt.constFind(key); found != m_droppedAt.cend()) {
+    ++m_dropped[*found].count;
+  } else if (m_dropped.size() < kNamesTold) {
+    m_droppedAt.insert(key, m_dropped.size());
+    m_dropped.append({name.toString(), line, 1});
+  } else {
+    ++m_unnamedDropped;
   }
-  m_dropped.append({name.toString(), line, 1});
 }
 
 QStringList ImportReport::lines() const {
   QStringList out = m_lines;
+  if (m_linesNotTold > 0)
+    out << QStringLiteral("... and %1 more lines like these").arg(m_linesNotTold);
   if (m_latin1Count > 0) {
     QStringList named;
     for (const int line : m_latin1Lines) named << QString::number(line);
@@ -85,6 +96,9 @@ QStringList ImportReport::lines() const {
                .arg(dropped.count)
                .arg(dropped.count == 1 ? "value" : "values")
                .arg(dropped.firstLine);
+  if (m_unnamedDropped > 0)
+    out << QStringLiteral("not kept, no field holds them: %1 more values under other names")
+               .arg(m_unnamedDropped);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringDecoder>
@@ -67,10 +68,13 @@ class ImportReport {
     qsizetype count = 0;
   };
   QStringList m_lines;
+  qsizetype m_linesNotTold = 0;
   int m_skipped = 0;
   QList<int> m_latin1Lines;
   qsizetype m_latin1Count = 0;
   QList<Dropped> m_dropped;
+  QHash<QString, qsizetype> m_droppedAt;  // by the name in lower case
+  qsizetype m_unnamedDropped = 0;         // values under names past the ones told
 };
 
 struct ExportCounts {
