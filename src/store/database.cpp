@@ -6,12 +6,14 @@
 namespace store {
 namespace {
 
-// A list reads each page of its table once: a few pages of cache cover the walk down the
-// tree, where the engine's default cache would keep megabytes of pages never read again.
+// A list read without a key walks its whole table, each page once: a few pages of cache cover
+// the walk down the tree, where the engine's default cache would keep megabytes of pages never
+// read again. A keyed list reads a few pages and leaves the cache to the reads that follow.
 // The connection's own cache size is back once the list is read.
 class ListScanCache {
  public:
-  explicit ListScanCache(sqlite3* db) : m_db(db) {
+  ListScanCache(sqlite3* db, const Statement& statement) : m_db(db) {
+    if (!statement.params.isEmpty()) return;
     SqlStatement current;
     if (current.prepare(db, "PRAGMA cache_size") != SQLITE_OK || current.step() != SQLITE_ROW)
       return;
@@ -57,7 +59,7 @@ int Database::OpenRecordset(const Statement& statement, Recordset& recordset) {
 
 int Database::readTexts(const Statement& statement, const QString& column, QStringList& texts) {
   if (!isOpen()) return errDatabaseNotOpen;
-  const ListScanCache cache(d->db);
+  const ListScanCache cache(d->db, statement);
   SqlStatement query;
   int rc = query.prepare(d->db, statement.text, statement.params);
   if (rc != SQLITE_OK) return errorFromSqlite(d->db, rc);
