@@ -18,7 +18,21 @@ void Database::Impl::close() {
   db = nullptr;
 }
 
+namespace {
+
+// By default each connection sets aside room for a hundred pages at its first read and
+// writes into all of it (over 400 KiB for pages of 4 KiB), though a program that reads a
+// few records keeps a few pages. Taken one by one as they are read, pages cost only what is
+// read. Must come before the engine's first use; later it changes nothing.
+void takeCachePagesAsRead() {
+  static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+  Q_UNUSED(configured);
+}
+
+}  // namespace
+
 int openConnection(const QString& path, int flags, const QString& password, sqlite3*& db) {
+  takeCachePagesAsRead();
   db = nullptr;
   const QByteArray file = QFile::encodeName(path);
   int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
