@@ -2,13 +2,14 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 #include <memory>
 
 namespace maintenance {
 namespace {
 
-// A lock file is written in the instant after it is made; one still empty after this long was
-// left by a process stopped in that instant.
+// A lock file is written in the instant after it is made; one still naming no process after
+// this long was left by a process stopped in that instant.
 constexpr qint64 kLockWritingMs = 2000;
 
 }  // namespace
@@ -25,16 +26,20 @@ ProgramLock::ProgramLock(const QString& database) : m_file(lockFilePath(database
 bool ProgramLock::tryAcquire() {
   if (m_file.isLocked() || m_file.tryLock(0)) return true;
   // QLockFile removes a lock whose process has ended, but not one that names no process at
-  // all. Its removal first takes the file's own lock, which a live holder keeps: it never
-  // removes theirs.
-  return m_file.error() == QLockFile::LockFailedError && namesNoProcess() &&
-         m_file.removeStaleLockFile() && m_file.tryLock(0);
+  // all: a process stopped between making the file and writing into it leaves that.
+  if (m_file.error() != QLockFile::LockFailedError || !namesNoProcess()) return false;
+  // Its maker may still be in that instant: wait it out rather than refuse.
+  const qint64 age =
+      qAbs(QFileInfo(m_file.fileName()).lastModified().msecsTo(QDateTime::currentDateTime()));
+  if (age < kLockWritingMs) QThread::msleep(quint64(kLockWritingMs - age));
+  if (!namesNoProcess()) return m_file.tryLock(0);
+  // The removal first takes the file's own lock, which a live holder keeps: it never removes
+  // theirs.
+  return m_file.removeStaleLockFile() && m_file.tryLock(0);
 }
 
 bool ProgramLock::namesNoProcess() const {
-  const QFileInfo file(m_file.fileName());
-  if (m_file.getLockInfo(nullptr, nullptr, nullptr) || !file.exists()) return false;
-  return qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) > kLockWritingMs;
+  return QFileInfo::exists(m_file.fileName()) && !m_file.getLockInfo(nullptr, nullptr, nullptr);
 }
 
 QString ProgramLock::holder() const {

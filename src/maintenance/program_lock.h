@@ -20,7 +20,7 @@ class ProgramLock {
   QString holder() const;
 
  private:
-  // The lock file is there, but empty or unreadable, and not being written now.
+  // The lock file is there, but names no process (empty, or not a lock file's lines).
   bool namesNoProcess() const;
 
   QLockFile m_file;

@@ -15,8 +15,8 @@
 namespace maintenance {
 namespace {
 
-// A writer claims its copy in the instant after making it; one unclaimed after this long is
-// no longer being written.
+// A writer claims its copy in the instant after making it, before it writes anything into
+// it; an empty one unclaimed after this long is no longer being written.
 constexpr qint64 kClaimingMs = 2000;
 
 const QString kPartial = QStringLiteral(".part");
@@ -45,7 +45,11 @@ CopyClaim::~CopyClaim() {
 bool removeUnlessClaimed(const QString& path) {
   const QFileInfo file(path);
   if (!file.exists()) return QFile::remove(journalOf(path));
-  if (qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) <= kClaimingMs) return false;
+  // A copy with pages in it was claimed before they were written: only an empty one may be
+  // in the instant before its claim.
+  if (file.size() == 0 &&
+      qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) <= kClaimingMs)
+    return false;
   const QByteArray name = QFile::encodeName(path);
   const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;

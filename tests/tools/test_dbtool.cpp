@@ -1,4 +1,5 @@
 #include <sqlcipher/sqlite3.h>
+#include <sys/file.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -384,29 +385,39 @@ void TestDbTool::lockNamingNoLiveProcess_data() {
 
   QTest::addColumn<QByteArray>("contents");
   QTest::addColumn<int>("secondsOld");
+  QTest::addColumn<bool>("makerHoldsIt");
   QTest::addColumn<bool>("blocks");
-  QTest::newRow("empty") << QByteArray() << 60 << false;
-  QTest::newRow("no process number") << QByteArray("\nwiKu\n") << 60 << false;
+  QTest::newRow("empty") << QByteArray() << 60 << false << false;
+  QTest::newRow("no process number") << QByteArray("\nwiKu\n") << 60 << false << false;
   QTest::newRow("ended process") << QByteArray::number(endedPid) + "\nwiKu\n" +
                                         QSysInfo::machineHostName().toUtf8() + "\n"
-                                 << 0 << false;
-  // Its maker may be between making the file and writing into it.
-  QTest::newRow("empty, just made") << QByteArray() << 0 << true;
+                                 << 0 << false << false;
+  // Its maker may be between making the file and writing into it: waited out, not refused.
+  QTest::newRow("empty, just made") << QByteArray() << 0 << false << false;
+  // A maker that holds the file's own lock is alive, whatever the file says.
+  QTest::newRow("empty, its maker holding it") << QByteArray() << 60 << true << true;
 }
 
 void TestDbTool::lockNamingNoLiveProcess() {
   QFETCH(QByteArray, contents);
   QFETCH(int, secondsOld);
+  QFETCH(bool, makerHoldsIt);
   QFETCH(bool, blocks);
   ProgramFolder folder;
   const QString lock = maintenance::lockFilePath(folder.database());
   leaveBehind(lock, contents, secondsOld);
+  QFile held(lock);
+  if (makerHoldsIt) {
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QCOMPARE(flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+  }
 
   ToolRunner tool;
   const auto result = tool.run({"purge", "--db", folder.database(), "--yes"});
   QCOMPARE(result.code, blocks ? 1 : 0);
   QCOMPARE(result.err.contains("wiKu is using"), blocks);
   QCOMPARE(QFile::exists(lock), blocks);
+  held.close();
   if (!blocks) {
     maintenance::ProgramLock program(folder.database());
     QVERIFY(program.tryAcquire());
@@ -488,6 +499,11 @@ void TestDbTool::unfinishedBackupNeverTakenForOne() {
     QCOMPARE(tool.run({"backup", "--db", database}).code, 0);
     QVERIFY(QFile::exists(partial));
   }
+  QCOMPARE(tool.run({"backup", "--db", database}).code, 0);
+  QVERIFY(!QFile::exists(partial));
+
+  // One that a run stopped a moment ago left with pages in it goes at the very next run.
+  leaveBehind(partial, "partial pages", 0);
   QCOMPARE(tool.run({"backup", "--db", database}).code, 0);
   QVERIFY(!QFile::exists(partial));
 }
