@@ -175,13 +175,17 @@ bool ImportPlanner::take(ImportPlan::Record& record, qsizetype at, const QString
   return false;
 }
 
+QString ImportPlanner::storedName(const QString& name, int limit, int line,
+                                  ImportPlan::Event::Kind cut) {
+  if (store::exceedsCharacters(name, limit)) m_plan.events.push_back({cut, line});
+  return store::newName(name, limit);
+}
+
 void ImportPlanner::add(const ImportEntry& entry) {
   using Event = ImportPlan::Event;
   ImportPlan& plan = m_plan;
-  const QString companyName = store::newName(entry.company, store::kReferenceNameLength);
-  if (store::leftCharacters(entry.company, store::kReferenceNameLength).size() <
-      entry.company.size())
-    plan.events.push_back({Event::CompanyNameCut, entry.line});
+  const QString companyName =
+      storedName(entry.company, store::kReferenceNameLength, entry.line, Event::CompanyNameCut);
   // Cards and rows of one company mostly follow each other: its record is found once.
   if (companyName != m_lastCompany || m_lastCompanyAt < 0) {
     m_lastCompany = companyName;
@@ -191,10 +195,8 @@ void ImportPlanner::add(const ImportEntry& entry) {
   bool touched = take(company, m_lastCompanyAt, entry.companyFields, entry.companyNotes,
                       Event::AddCompany, Event::ChangeCompany);
   if (!entry.contact.isEmpty()) {
-    const QString contactName = store::newName(entry.contact, store::kContactNameLength);
-    if (store::leftCharacters(entry.contact, store::kContactNameLength).size() <
-        entry.contact.size())
-      plan.events.push_back({Event::ContactNameCut, entry.line});
+    const QString contactName =
+        storedName(entry.contact, store::kContactNameLength, entry.line, Event::ContactNameCut);
     // The company's name as stored links the contact to it.
     const qsizetype at = contactIndex(company.ref, contactName);
     touched = take(plan.contacts[size_t(at)], at, entry.contactFields, {}, Event::AddContact,

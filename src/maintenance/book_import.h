@@ -75,6 +75,8 @@ class ImportPlanner {
   qsizetype companyIndex(const QString& name, bool listed = false);
   qsizetype contactIndex(const QString& ref, const QString& com, bool listed = false);
 
+  // NAME as the lists store it, cut to LIMIT characters; a cut is told as CUT of LINE.
+  QString storedName(const QString& name, int limit, int line, ImportPlan::Event::Kind cut);
   // A hash of NAME's key, made in one buffer that serves name after name.
   size_t keyHash(const QString& name);
   // Merges GIVEN and the notes document NOTES into the record; the fields that changed, a bit

@@ -147,7 +147,7 @@ void CellDecoder::append(CellText& cell, const CellPiece& piece) {
     if (cell.text.size() < cell.lookAt) continue;
     // Characters are counted as the cut counts them, each time the text has doubled, until
     // there are more than the limit.
-    if (store::leftCharacters(cell.text, cell.limit).size() < cell.text.size())
+    if (store::exceedsCharacters(cell.text, cell.limit))
       cell.lookAt = -1;
     else
       cell.lookAt = 2 * cell.text.size();

@@ -28,10 +28,8 @@ bool beginsWithCard(QByteArrayView bytes) {
 
 // VALUE cut to LIMIT characters, told as the field LABEL's.
 void cutToLimit(QString& value, int limit, int line, const QString& label, ImportReport& report) {
-  if (value.size() <= limit) return;
-  QString cut = store::leftCharacters(value, limit);
-  if (cut.size() == value.size()) return;
-  value = std::move(cut);
+  if (!store::exceedsCharacters(value, limit)) return;
+  value = store::leftCharacters(value, limit);
   report.note(line, QStringLiteral("%1 is cut to %2 characters").arg(label).arg(limit));
 }
 

@@ -222,8 +222,7 @@ bool readVCards(QByteArrayView text, const EntrySink& add, ImportReport& report,
     }
     // A line cut in reading is told here, unless its value is still longer than any field
     // keeps: its field's own cut tells it then.
-    if (line.cut &&
-        store::leftCharacters(parsed.value.toString(), kNotesLimit).size() == parsed.value.size())
+    if (line.cut && !store::exceedsCharacters(parsed.value.toString(), kNotesLimit))
       report.note(line.number,
                   parsed.name.toString() + " is longer than any field keeps and is cut");
     const auto is = [&](Property property) {

@@ -14,6 +14,10 @@ QString leftCharacters(const QString& text, int maxCharacters) {
   return text.left(end < 0 ? text.size() : end);
 }
 
+bool exceedsCharacters(const QString& text, int maxCharacters) {
+  return leftCharacters(text, maxCharacters).size() < text.size();
+}
+
 QString newName(const QString& typed, int maxCharacters) {
   QString name = leftCharacters(typed, maxCharacters);
   while (name.endsWith(QLatin1Char(' '))) name.chop(1);

@@ -12,6 +12,8 @@ inline constexpr int kContactNameLength = 50;
 // TEXT's first MAX_CHARACTERS characters as the user sees them: a letter with its accents or
 // an emoji counts once and is never cut in half.
 QString leftCharacters(const QString& text, int maxCharacters);
+// Whether TEXT holds more than MAX_CHARACTERS such characters, so that a cut drops some.
+bool exceedsCharacters(const QString& text, int maxCharacters);
 
 // The name stored for TYPED: its first MAX_CHARACTERS characters, then without its trailing
 // blanks. Leading blanks stay. Empty for a name of blanks, which is no name.
