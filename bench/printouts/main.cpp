@@ -23,7 +23,7 @@
 #include "output/postal_listing_printout.h"
 #include "platform/printer.h"
 #include "program_placed_in.h"
-#include "store/store_state.h"
+#include "store/book_store.h"
 #include "windows/main/frmWiku.h"
 #include "windows/menu/frmWmenu.h"
 #include "windows/menu/printouts.h"
@@ -56,16 +56,7 @@ QList<double> medianMs(const QList<std::function<void()>>& works) {
 // The customers as the store returns them.
 QList<output::PostalAddress> readCustomers() {
   QList<output::PostalAddress> addresses;
-  if (store::openMain(store::postalJoin()) == 0) {
-    for (; !store::rsMain.isEOF(); store::rsMain.MoveNext()) {
-      auto text = [](const char* column) {
-        return store::rsMain.value(QLatin1String(column)).toString();
-      };
-      addresses.append({text("ref"), text("ref1"), text("ref2"), text("ref3"), text("ref4"),
-                        text("ref5"), text("ref6")});
-    }
-  }
-  store::rsMain.Close();
+  store::books().postalAddresses(addresses);
   return addresses;
 }
 

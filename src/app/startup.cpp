@@ -7,11 +7,9 @@
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/system_message.h"
+#include "store/book_store.h"
 #include "store/errors.h"
-#include "store/schema.h"
-#include "store/statements.h"
 #include "store/store_state.h"
-#include "store/system_row.h"
 #include "windows/common/frmLanguage.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/main_window_host.h"
@@ -35,34 +33,18 @@ bool requiredFilesExist() {
          platform::resetFileAttributes(outputFile()) != store::errFileNotFound;
 }
 
-// Opens the database, checks that it is a wiKu database and creates the notes tables when
-// the customer one is missing. Returns an empty text, or why the file cannot be used; then
-// nothing has been written to it. The database stays open for reading the language.
+// Opens the database and makes it ready. Returns an empty text, or why the file cannot be
+// used; then nothing has been written to it. The database stays open for reading the language.
 QString prepareDatabase() {
-  int error = openProgramDatabase();
+  const int error = openProgramDatabase();
   if (error) return QString::fromUtf8(store::describe(error));
-
-  // Checked before anything is created, so that a file of another kind stays as it was.
-  if (!store::dbMain.hasTable(QStringLiteral("abcSystem")))
-    return QStringLiteral("it is not a wiKu database (it has no abcSystem table)");
-
-  error = store::openMain(store::memoProbe());
-  store::rsMain.Close();
-  if (error == store::errTableNotFound) {
-    for (const QString& statement : store::memoTableCreation())
-      store::dbMain.Execute(statement);  // one that fails is skipped
-  } else if (error) {
-    return QString::fromUtf8(store::describe(error));
-  }
-  store::createMissingIndexes(store::dbMain);
-  return {};
+  return store::books().prepare();
 }
 
 void readLanguage() {
-  const QString column = QStringLiteral("wiKuLanguage");
-  QHash<QString, QString> values;
-  store::readSystemRow({column}, values);
-  strLanguage = values.value(column, strLanguage);  // Null leaves it as it was
+  store::PersonalSettings stored;
+  store::books().readSettings(stored);
+  strLanguage = stored.language.value_or(strLanguage);  // Null leaves it as it was
 }
 
 bool isKnownLanguage(const QString& code) {
@@ -106,7 +88,7 @@ bool startSequence() {
   // A database that cannot be opened would bring the language chooser back after every OK:
   // say which file and why, and end.
   if (const QString reason = prepareDatabase(); !reason.isEmpty()) {
-    store::dbMain.Close();
+    store::books().close();
     platform::systemMessage(kProduct,
                             QStringLiteral("The database %1 could not be opened:\r\n%2.\r\n")
                                 .arg(databaseFile(), reason),
@@ -118,7 +100,7 @@ bool startSequence() {
 
   if (!isKnownLanguage(strLanguage)) {
     // The chooser writes the language through a connection of its own.
-    store::dbMain.Close();
+    store::books().close();
     frmLanguage chooser(&startSequence);
     chooser.exec();
     if (!chooser.programGoesOn()) return false;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <array>
 
+#include "store/book_store.h"
+
 // Plain snapshots of what the printouts print, taken before printing begins.
 namespace output {
 
@@ -23,9 +25,6 @@ struct FullRecord {
   QList<ContactValues> contacts;  // in list order
 };
 
-// One customer of the postal listing: ref and ref1 .. ref6.
-struct PostalAddress {
-  QString name, street, locality, postCode, postOffice, poBox, country;
-};
+using store::PostalAddress;
 
 }  // namespace output

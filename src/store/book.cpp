@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "store/book_store.h"
 #include "store/errors.h"
 #include "store/statements.h"
 
@@ -53,6 +54,10 @@ const QStringList& referenceColumns() {
 const QStringList& contactColumns() {
   static const QStringList columns = numberedColumns(10, 14);
   return columns;
+}
+
+const QStringList& columnsOf(RecordKind kind) {
+  return kind == RecordKind::Reference ? referenceColumns() : contactColumns();
 }
 
 Book::Book(QString prefix) : m_prefix(std::move(prefix)) {}

@@ -1,16 +1,15 @@
 #include "store/store_state.h"
 
+#include "store/file_book_store.h"
+
 namespace store {
 
-// Defined in this order so that rsMain is destroyed before the database it reads.
 Database dbMain;
-Recordset rsMain;
-QString strSQL;
 QString strPassword;
 
-int openMain(const Statement& statement) {
-  strSQL = statement.text;
-  return dbMain.OpenRecordset(statement, rsMain);
+BookStore& books() {
+  static FileBookStore file(dbMain);
+  return file;
 }
 
 }  // namespace store

@@ -18,14 +18,11 @@
 
 namespace {
 
-const QString kUntouchedSql = QStringLiteral("SELECT wiKuLeft, wiKuTop, wiKuSource FROM abcSystem");
-
 // The chooser on a fresh folder with no language stored; OK's restart is recorded.
 struct Chooser {
   explicit Chooser(bool restartResult = true)
       : window([this, restartResult] {
           ++restarts;
-          sqlAtRestart = store::strSQL;
           shownAtRestart = window.isVisible();
           storedAtRestart = folder.value("SELECT wiKuLanguage FROM abcSystem").toString();
           return restartResult;
@@ -38,7 +35,6 @@ struct Chooser {
   testsupport::ProgramFolder folder{QString()};
   frmLanguage window;
   int restarts = 0;
-  QString sqlAtRestart;
   bool shownAtRestart = true;
   QString storedAtRestart;
 };
@@ -62,7 +58,6 @@ class TestLanguage : public QObject {
   void init() {
     qputenv("WIKU_PASSWORD", "");
     m_messages = std::make_unique<testsupport::SystemMessageRecorder>();
-    store::strSQL = kUntouchedSql;
   }
   void cleanup() { m_messages.reset(); }
 
@@ -144,8 +139,6 @@ class TestLanguage : public QObject {
     QCOMPARE(chooser.restarts, 1);
     QCOMPARE(chooser.storedAtRestart, code);
     QVERIFY(!chooser.shownAtRestart);  // unloaded before the sequence runs again
-    QCOMPARE(chooser.sqlAtRestart, kUntouchedSql);
-    QCOMPARE(store::strSQL, kUntouchedSql);
     QVERIFY(!store::dbMain.isOpen());
     QCOMPARE(chooser.window.programGoesOn(), goesOn);
     QVERIFY(m_messages->messages.isEmpty());

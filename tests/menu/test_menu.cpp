@@ -140,7 +140,6 @@ void TestMenu::layout() {
   QVERIFY(!picture2->pixmap().isNull());
   QCOMPARE(picture2->pos(), QPoint(platform::twipsToPixelsX(200), platform::twipsToPixelsY(200)));
   QCOMPARE(picture2->size(), picture2->pixmap().size());
-  QVERIFY(m_menu->varValue1.isNull() && m_menu->varValue6.isNull() && m_menu->strValue7.isEmpty());
 }
 
 void TestMenu::captions_data() {

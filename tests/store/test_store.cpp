@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/modMain.h"
+#include "store/book_store.h"
 #include "store/dao.h"
 #include "store/errors.h"
 #include "store/query.h"
@@ -341,15 +342,13 @@ void TestStore::editAndUpdate() {
   QCOMPARE(shown, "new1");
   rs.Close();  // a recordset that has rows left keeps others from writing until it closes
 
-  // The window position travels as 16-bit integers, here through the shared objects.
+  // The window position travels as 16-bit integers, here through the program's books.
   QCOMPARE(openFile(dbMain, folder.database()), errNone);
-  QCOMPARE(openMain(settings("wiKuLeft, wiKuTop, wiKuSource")), errNone);
-  QCOMPARE(strSQL, settings("wiKuLeft, wiKuTop, wiKuSource").text);
-  QCOMPARE(rsMain.Edit(), errNone);
-  QCOMPARE(rsMain.setValue("wiKuLeft", qint16(-300)), errNone);
-  QCOMPARE(rsMain.setValue("wiKuTop", qint16(32767)), errNone);
-  QCOMPARE(rsMain.setValue("wiKuSource", "fornecedores"), errNone);
-  QCOMPARE(rsMain.Update(), errNone);
+  PersonalSettings place;
+  place.left = QString::number(qint16(-300));
+  place.top = QString::number(qint16(32767));
+  place.activeBook = "fornecedores";
+  QCOMPARE(books().writeSettings(place), errNone);
   const QList<QVariantList> settingsRow = {
       {qlonglong(-300), "integer", qlonglong(32767), "fornecedores"}};
   QCOMPARE(folder.rows("SELECT wiKuLeft, typeof(wiKuLeft), wiKuTop, wiKuSource FROM abcSystem"),

@@ -67,7 +67,6 @@ ProgramFolder::ProgramFolder(const QString& language, const QString& password)
 
 ProgramFolder::~ProgramFolder() {
   // The folder goes away: nothing may stay open on its database.
-  store::rsMain.Close();
   store::dbMain.Close();
 }
 

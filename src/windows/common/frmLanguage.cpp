@@ -15,9 +15,8 @@
 #include "platform/system_message.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
+#include "store/book_store.h"
 #include "store/errors.h"
-#include "store/store_state.h"
-#include "store/system_row.h"
 #include "windows/common/dialog_style.h"
 
 namespace {
@@ -44,11 +43,13 @@ QRadioButton* makeOption(QWidget* parent, const char* name, const QString& capti
 }
 
 // Stores CODE as the interface language in abcSystem. Returns 0 or the error of the first
-// step that failed; the database is closed again in any case. strSQL is left as it was.
+// step that failed; the database is closed again in any case.
 int storeLanguage(const QString& code) {
   int error = modMain::openProgramDatabase();
-  if (!error) error = store::writeSystemRow({{QStringLiteral("wiKuLanguage"), code}});
-  store::dbMain.Close();
+  store::PersonalSettings language;
+  language.language = code;
+  if (!error) error = store::books().writeSettings(language);
+  store::books().close();
   return error;
 }
 

@@ -5,8 +5,7 @@
 #include "app/modMain.h"
 #include "platform/settings.h"
 #include "platform/window_frame.h"
-#include "store/store_state.h"
-#include "store/system_row.h"
+#include "store/book_store.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/int16_text.h"
 
@@ -32,8 +31,10 @@ void frmWiku::Unload() {
   subReadFormPosition();
   writeBack();
 
-  store::writeSystemRow({{QStringLiteral("wiKuLeft"), static_cast<int>(modMain::intMainLeft)},
-                         {QStringLiteral("wiKuTop"), static_cast<int>(modMain::intMainTop)},
-                         {QStringLiteral("wiKuSource"), modMain::strSource}});
-  store::dbMain.Close();
+  store::PersonalSettings place;
+  place.left = QString::number(modMain::intMainLeft);
+  place.top = QString::number(modMain::intMainTop);
+  place.activeBook = modMain::strSource;
+  store::books().writeSettings(place);
+  store::books().close();
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "platform/combo_box.h"
 
@@ -12,8 +13,9 @@ class QLineEdit;
 class QTimer;
 
 namespace store {
-struct Statement;
-}
+struct FieldEdit;
+struct RecordKey;
+}  // namespace store
 
 // The main window: the reference and contact lists, the fourteen fields and the date label
 // that opens the menu. Constructing it runs its Load (opens the database, lays it out, fills
@@ -109,10 +111,13 @@ class frmWiku : public QWidget {
   void connectHandlers();
   void connectKeyHandlers();
 
-  // One list filler, one record reader and one row writer serve both lists.
-  void fillList(platform::ComboBox* list, const store::Statement& statement, const QString& column);
-  bool showRow(const store::Statement& statement, const QStringList& columns,
-               const QList<QLineEdit*>& fields);
+  // One list filler, one record reader and one edit collector serve both lists.
+  void fillList(platform::ComboBox* list, QStringList names);
+  // SHOWN receives the values read, which the write-back hands on with the edits.
+  bool showRecord(const store::RecordKey& key, const QList<QLineEdit*>& fields,
+                  QList<std::optional<QString>>& shown);
+  QList<store::FieldEdit> editsOf(const QList<QLineEdit*>& fields,
+                                  const QList<std::optional<QString>>& shown) const;
   // Fields whose column the book's table lacks (a file made by another tool): they stay empty
   // and locked, and the columns that exist are still stored. Named on standard error.
   void findFieldsWithoutColumn();
@@ -149,4 +154,7 @@ class frmWiku : public QWidget {
   // never written back, so its empty fields cannot wipe it.
   bool m_referenceRead = true;
   bool m_contactRead = true;
+  // The values the shown reference / contact record held when it was read.
+  QList<std::optional<QString>> m_shownReference;
+  QList<std::optional<QString>> m_shownContact;
 };

@@ -13,7 +13,7 @@
 #include "platform/system.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
-#include "store/system_row.h"
+#include "store/book_store.h"
 #include "windows/common/dialog_style.h"
 #include "windows/main/field_text.h"
 #include "windows/main/frmWiku.h"
@@ -75,14 +75,11 @@ void frmWiku::Load() {
 // The place and the book stored when the window last closed; a value that cannot be read
 // or does not fit keeps the one held before.
 void frmWiku::readStoredPlace() {
-  const QString left = QStringLiteral("wiKuLeft");
-  const QString top = QStringLiteral("wiKuTop");
-  const QString source = QStringLiteral("wiKuSource");
-  QHash<QString, QString> values;
-  store::readSystemRow({left, top, source}, values);
-  if (values.contains(left)) toInt16(values[left], modMain::intMainLeft);
-  if (values.contains(top)) toInt16(values[top], modMain::intMainTop);
-  modMain::strSource = values.value(source, modMain::strSource);
+  store::PersonalSettings stored;
+  store::books().readSettings(stored);
+  if (stored.left) toInt16(*stored.left, modMain::intMainLeft);
+  if (stored.top) toInt16(*stored.top, modMain::intMainTop);
+  modMain::strSource = stored.activeBook.value_or(modMain::strSource);
 }
 
 void frmWiku::createControls() {

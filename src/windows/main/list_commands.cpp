@@ -5,10 +5,9 @@
 
 #include "app/catalogue.h"
 #include "platform/window_frame.h"
-#include "store/book.h"
+#include "store/book_store.h"
 #include "store/errors.h"
 #include "store/name_rules.h"
-#include "store/store_state.h"
 #include "store/textkey.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/book_tables.h"
@@ -95,8 +94,8 @@ void frmWiku::addEntry(platform::ComboBox* list) {
     if (!writeBack()) return;
   }
   const store::Book book = activeBook();
-  const int error = reference ? book.addReference(store::dbMain, name)
-                              : book.addContact(store::dbMain, Combo1->currentText(), name);
+  const int error = reference ? store::books().addReference(book, name)
+                              : store::books().addContact(book, Combo1->currentText(), name);
   if (error != store::errNone) {
     list->setEditText(list->entry(list->listIndex()));
     return refuse(-1, saveRefusedText(), kRefusedWidth);
@@ -121,8 +120,8 @@ void frmWiku::deleteEntry(platform::ComboBox* list) {
   if (!name.isEmpty()) {
     const store::Book book = activeBook();
     const int error = list == Combo1
-                          ? book.deleteReference(store::dbMain, name)
-                          : book.deleteContact(store::dbMain, Combo1->currentText(), name);
+                          ? store::books().deleteReference(book, name)
+                          : store::books().deleteContact(book, Combo1->currentText(), name);
     // No such row means the file no longer holds the entry: it goes from the list too.
     if (error != store::errNone && error != store::errNoCurrentRecord)
       return showError(saveRefusedText(), kRefusedWidth);

@@ -1,20 +1,17 @@
-// The two lists and the record display: filling a list from its table, and showing the
+// The two lists and the record display: filling a list from its book, and showing the
 // record an entry names.
 #include <QLineEdit>
 #include <cstdio>
 
-#include "store/store_state.h"
+#include "store/book_store.h"
 #include "windows/main/book_tables.h"
 #include "windows/main/field_text.h"
 #include "windows/main/frmWiku.h"
 
 // Reads every name first and sorts once: a book of many thousand references fills at once.
-void frmWiku::fillList(platform::ComboBox* list, const store::Statement& statement,
-                       const QString& column) {
-  // Null names add no entry; empty ones would only add further empty entries. A failing
-  // read lists what came before it.
-  QStringList names;
-  store::dbMain.readTexts(statement, column, names);
+// Null names add no entry; empty ones would only add further empty entries. A failing read
+// lists what came before it.
+void frmWiku::fillList(platform::ComboBox* list, QStringList names) {
   // With nothing listed, one empty entry keeps index 0 selectable.
   if (names.isEmpty()) names << QString();
   list->fillSorted(std::move(names));
@@ -22,39 +19,37 @@ void frmWiku::fillList(platform::ComboBox* list, const store::Statement& stateme
 
 void frmWiku::subFillReferences() {
   Combo1->clearAll();
-  fillList(Combo1, store::referenceList(modMain::strSource), QStringLiteral("ref"));
+  QStringList names;
+  store::books().referenceNames(activeBook(), names);
+  fillList(Combo1, std::move(names));
 }
 
 void frmWiku::subFillContacts() {
   Combo2->clearAll();
-  fillList(Combo2, store::keyedSelect(activeBook().table(store::kRefCom), Combo1->currentText()),
-           QStringLiteral("com"));
+  QStringList names;
+  store::books().contactNames(activeBook(), Combo1->currentText(), names);
+  fillList(Combo2, std::move(names));
 }
 
 void frmWiku::findFieldsWithoutColumn() {
   m_fieldsWithoutColumn.clear();
   const struct {
+    store::RecordKind kind;
     const char* suffix;
-    QStringList columns;
     QList<QLineEdit*> fields;
-  } tables[] = {{store::kRefData, store::referenceColumns(), referenceFields()},
-                {store::kRefComData, store::contactColumns(), contactFields()}};
-  for (const auto& [suffix, columns, fields] : tables) {
-    const QString table = activeBook().table(suffix);
-    const QStringList present = store::dbMain.columnNames(table);
-    // A table that is missing altogether fails every read, and an unread record is never
-    // written back.
-    if (present.isEmpty()) continue;
+  } records[] = {{store::RecordKind::Reference, store::kRefData, referenceFields()},
+                 {store::RecordKind::Contact, store::kRefComData, contactFields()}};
+  for (const auto& [kind, suffix, fields] : records) {
     QStringList missing;
-    for (int i = 0; i < columns.size(); ++i) {
-      if (present.contains(columns[i], Qt::CaseInsensitive)) continue;
-      missing << columns[i];
-      m_fieldsWithoutColumn << fields[i];
-      fields[i]->setReadOnly(true);
+    for (const int field : store::books().fieldsWithoutColumn(activeBook(), kind)) {
+      missing << store::columnsOf(kind)[field];
+      m_fieldsWithoutColumn << fields[field];
+      fields[field]->setReadOnly(true);
     }
     if (!missing.isEmpty())
       std::fprintf(stderr, "wiKu: the table %s has no column %s; its field stays empty\n",
-                   qPrintable(table), qPrintable(missing.join(QStringLiteral(", "))));
+                   qPrintable(activeBook().table(suffix)),
+                   qPrintable(missing.join(QStringLiteral(", "))));
   }
 }
 
@@ -65,28 +60,26 @@ bool frmWiku::hasColumn(const QLineEdit* field) const {
 // Fields of a column without a value, or of a record without a row, stay empty. Returns
 // false when the store refused the read (locked or damaged file): the empty fields then do
 // not show the record, and writing them back would wipe it.
-bool frmWiku::showRow(const store::Statement& statement, const QStringList& columnNames,
-                      const QList<QLineEdit*>& fields) {
-  const int error = store::openMain(statement);
-  if (error == 0) {
-    for (int i = 0; i < fields.size(); ++i) {
-      QString value;
-      if (store::rsMain.text(columnNames[i], value) == 0) {
-        fieldtext::show(fields[i], value);
-        fields[i]->setCursorPosition(0);  // a long text shows its start, as typed
-      }
-    }
+bool frmWiku::showRecord(const store::RecordKey& key, const QList<QLineEdit*>& fields,
+                         QList<std::optional<QString>>& shown) {
+  store::RecordFields record;
+  const int error = store::books().readRecord(activeBook(), key, record);
+  shown = record.values;
+  if (error != 0) return false;
+  for (int i = 0; i < fields.size(); ++i) {
+    if (!record.values[i]) continue;
+    fieldtext::show(fields[i], *record.values[i]);
+    fields[i]->setCursorPosition(0);  // a long text shows its start, as typed
   }
-  store::rsMain.Close();
-  return error == 0;
+  return true;
 }
 
 void frmWiku::Combo1_Click() {
   for (QLineEdit* field : referenceFields()) fieldtext::show(field, QString());
   const QString reference = Combo1->currentText();
-  m_referenceRead = reference.isEmpty() ||
-                    showRow(store::keyedSelect(activeBook().table(store::kRefData), reference),
-                            store::referenceColumns(), referenceFields());
+  m_shownReference.clear();
+  m_referenceRead =
+      reference.isEmpty() || showRecord({reference, {}}, referenceFields(), m_shownReference);
   Combo2->clearAll();
   subFillContacts();
   Combo2->setListIndex(0);
@@ -97,8 +90,7 @@ void frmWiku::Combo2_Click() {
   for (QLineEdit* field : contactFields()) fieldtext::show(field, QString());
   const QString contact = Combo2->currentText();
   m_contactRead = true;
+  m_shownContact.clear();
   if (contact.isEmpty()) return;
-  m_contactRead = showRow(
-      store::keyedSelect(activeBook().table(store::kRefComData), Combo1->currentText(), contact),
-      store::contactColumns(), contactFields());
+  m_contactRead = showRecord({Combo1->currentText(), contact}, contactFields(), m_shownContact);
 }

@@ -4,8 +4,7 @@
 
 #include "app/modMain.h"
 #include "platform/window_frame.h"
-#include "store/errors.h"
-#include "store/store_state.h"
+#include "store/book_store.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/book_tables.h"
 #include "windows/main/frmWiku.h"
@@ -15,51 +14,36 @@ namespace {
 
 constexpr int kRefusedTextWidth = 3100;  // twips, one line
 
-// Whether the first row of rsMain holds exactly the fields' texts. A column without a value
-// differs from an empty field, so the stored result is the same as writing every column.
-// Fields in SKIPPED have no column in the table.
-bool rowHolds(const QStringList& columns, const QList<QLineEdit*>& fields,
-              const QList<QLineEdit*>& skipped) {
-  for (int i = 0; i < fields.size(); ++i) {
-    if (skipped.contains(fields[i])) continue;
-    const QVariant stored = store::rsMain.value(columns[i]);
-    if (stored.isNull() || stored.toString() != fields[i]->text()) return false;
-  }
-  return true;
-}
-
-// Writes FIELDS into COLUMNS of the first row STATEMENT selects. A record without a row is
-// not written and is no failure; a row that already holds the texts is left alone. Returns
-// the store's error when it refused the write, else 0. Fields in SKIPPED are not written.
-int writeRow(const store::Statement& statement, const QStringList& columns,
-             const QList<QLineEdit*>& fields, const QList<QLineEdit*>& skipped) {
-  int error = store::openMain(statement);
-  if (error == 0 && !store::rsMain.isEOF() && !rowHolds(columns, fields, skipped)) {
-    error = store::rsMain.Edit();
-    for (int i = 0; error == 0 && i < fields.size(); ++i) {
-      if (!skipped.contains(fields[i]))
-        error = store::rsMain.setValue(columns[i], fields[i]->text());
-    }
-    if (error == 0) error = store::rsMain.Update();
-  }
-  store::rsMain.Close();
-  return error == store::errNoCurrentRecord ? 0 : error;
-}
-
 }  // namespace
+
+// Every field that has a column goes to the store with the value it showed: the store decides
+// what needs writing.
+QList<store::FieldEdit> frmWiku::editsOf(const QList<QLineEdit*>& fields,
+                                         const QList<std::optional<QString>>& shown) const {
+  QList<store::FieldEdit> edits;
+  for (int i = 0; i < fields.size(); ++i) {
+    if (hasColumn(fields[i]))
+      edits.append({i, i < shown.size() ? shown[i] : std::nullopt, fields[i]->text()});
+  }
+  return edits;
+}
 
 bool frmWiku::writeBack() {
   if (!blnDirty) return true;
   const QString reference = Combo1->currentText();
   const QString contact = Combo2->currentText();
   bool refused = false;
+  store::BookStore& books = store::books();
   if (!reference.isEmpty() && m_referenceRead)
-    refused |= writeRow(store::keyedSelect(activeBook().table(store::kRefData), reference),
-                        store::referenceColumns(), referenceFields(), m_fieldsWithoutColumn) != 0;
+    refused |= !books
+                    .writeRecord(activeBook(), {reference, {}},
+                                 editsOf(referenceFields(), m_shownReference))
+                    .stored();
   if (!contact.isEmpty() && m_contactRead)
-    refused |=
-        writeRow(store::keyedSelect(activeBook().table(store::kRefComData), reference, contact),
-                 store::contactColumns(), contactFields(), m_fieldsWithoutColumn) != 0;
+    refused |= !books
+                    .writeRecord(activeBook(), {reference, contact},
+                                 editsOf(contactFields(), m_shownContact))
+                    .stored();
   if (!refused) {
     blnDirty = false;
     return true;

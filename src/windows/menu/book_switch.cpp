@@ -2,8 +2,8 @@
 // and the main window is rebuilt on the other book's tables.
 #include "app/modMain.h"
 #include "platform/window_frame.h"
+#include "store/book_store.h"
 #include "store/errors.h"
-#include "store/store_state.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/main_window_host.h"
@@ -19,11 +19,9 @@ constexpr int kMessageWidth = 3100;  // twips, one line
 // Whether the store refused to keep SOURCE. Without a settings row nothing is refused: the
 // new window then keeps the book strSource names.
 bool sourceRefused(const QString& source) {
-  int error = store::openMain(store::settings(QStringLiteral("wiKuSource")));
-  if (error == 0) error = store::rsMain.Edit();
-  if (error == 0) error = store::rsMain.setValue(QStringLiteral("wiKuSource"), source);
-  if (error == 0) error = store::rsMain.Update();
-  store::rsMain.Close();
+  store::PersonalSettings book;
+  book.activeBook = source;
+  const int error = store::books().writeSettings(book);
   return error != 0 && error != store::errNoCurrentRecord;
 }
 

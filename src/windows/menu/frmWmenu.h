@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <QVariant>
 #include <array>
 
 class QLabel;
@@ -25,14 +24,10 @@ class frmWmenu : public QDialog {
   // Closes the window and ends its modal showing; the caller destroys it.
   void subUnload();
 
-  // What the commands use of the window besides its value slots and its unloading.
+  // What the commands use of the window besides its unloading.
   frmWiku& mainWindow() const { return m_main; }
   // The hidden holder of the picture a printout draws.
   QLabel* Picture1() const { return m_picture1; }
-
-  // The values of the row a printout is printing; empty at each load.
-  QVariant varValue1, varValue2, varValue3, varValue4, varValue5, varValue6;
-  QString strValue7;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

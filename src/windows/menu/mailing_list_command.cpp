@@ -11,7 +11,7 @@
 #include "platform/shell.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
-#include "store/store_state.h"
+#include "store/book_store.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
 #include "windows/menu/frmWmenu.h"
@@ -29,16 +29,11 @@ std::optional<QString> bookTitle() {
   return std::nullopt;
 }
 
+// A list that cannot be read whole holds the addresses read before the failure.
 QVariantList addresses() {
-  QVariantList values;
-  if (store::openMain(store::mailingJoin(modMain::strSource)) == 0) {
-    while (!store::rsMain.isEOF()) {
-      values << store::rsMain.value(QStringLiteral("ref13"));
-      if (store::rsMain.MoveNext() != 0) break;
-    }
-  }
-  store::rsMain.Close();
-  return values;
+  QStringList read;
+  store::books().mailingAddresses(store::Book(modMain::strSource), read);
+  return QVariantList(read.cbegin(), read.cend());
 }
 
 QString notWrittenText(const QString& file) {

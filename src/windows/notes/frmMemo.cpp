@@ -13,7 +13,8 @@
 #include "platform/key_codes.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
-#include "store/store_state.h"
+#include "store/book_store.h"
+#include "store/textkey.h"
 #include "windows/common/dialog_style.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/book_tables.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr int kBoxLeft = 100;
 constexpr int kBoxTop = 10;
 constexpr int kMessageWidth = 3100;  // twips, one line
-
-const QString kNotesColumn = QStringLiteral("ref15");
 
 // The box shows and edits paragraphs; the store keeps CR LF line ends, as every text the
 // program writes.
@@ -90,49 +89,34 @@ void frmMemo::layOut() {
   RichTextBox1->setLineWrapMode(QTextEdit::WidgetWidth);
 }
 
-store::Statement frmMemo::notesRow() const {
-  return store::keyedSelect(activeBook().table(store::kRefMemo), m_main.Combo1->currentText());
-}
-
 void frmMemo::readNotes() {
   const QString shown = m_main.Combo1->currentText();
   if (shown.isEmpty()) return;
-  const QString key = shown.toUpper();
+  const QString key = store::upperKey(shown);
   bool listed = false;
   // One past the last entry reads as empty and matches nothing.
   for (int index = 0; index <= m_main.Combo1->count() && !listed; ++index)
-    listed = key == m_main.Combo1->entry(index).toUpper();
+    listed = key == store::upperKey(m_main.Combo1->entry(index));
   if (!listed) return;  // no listed reference: empty and locked
 
-  int error = store::openMain(notesRow());
-  if (error == 0 && store::rsMain.isEOF()) {
-    // The first opening creates the row with a single blank.
-    if (store::rsMain.AddNew() == 0) {
-      store::rsMain.setValue(QStringLiteral("ref"), shown);
-      store::rsMain.setValue(kNotesColumn, QStringLiteral(" "));
-      store::rsMain.Update();
-    }
-  } else if (error == 0) {
-    // A row without notes (Null) shows as empty text.
-    RichTextBox1->setPlainText(shownText(store::rsMain.value(kNotesColumn).toString()));
-  }
-  store::rsMain.Close();
-  if (error != 0) {
+  store::Notes notes;
+  if (store::books().readNotes(activeBook(), shown, notes) != 0) {
     // Notes that could not be read stay locked, so nothing typed can replace them unseen.
     tell(notesUnreadableText());
     return;
   }
+  m_storedNotes = notes.text;
+  if (!notes.created) RichTextBox1->setPlainText(shownText(notes.text));
   RichTextBox1->setReadOnly(false);
 }
 
 bool frmMemo::Unload() {
   if (!blnMemoDirty) return true;
-  int error = store::openMain(notesRow());
-  if (error == 0) error = store::rsMain.Edit();  // the row vanished: no current record
-  if (error == 0) error = store::rsMain.setValue(kNotesColumn, storedText(RichTextBox1));
-  if (error == 0) error = store::rsMain.Update();
-  store::rsMain.Close();
-  if (error == 0) return true;
+  if (store::books()
+          .writeNotes(activeBook(), m_main.Combo1->currentText(), m_storedNotes,
+                      storedText(RichTextBox1))
+          .stored())
+    return true;
   // The window stays open with the text, so the user can copy it or try again.
   tell(saveRefusedText());
   return false;

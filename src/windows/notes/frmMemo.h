@@ -5,10 +5,6 @@
 class QTextEdit;
 class frmWiku;
 
-namespace store {
-struct Statement;
-}
-
 // The notes window: one plain-text notes document per reference, shown modally over the main
 // window's fields for the reference its list shows. Constructing it runs its Load; the close
 // box stores the text when it changed, Escape closes without storing.
@@ -34,8 +30,8 @@ class frmMemo : public QDialog {
   void pastePlainText();
   // Stores the text when it changed. False when the store refused it (the user was told).
   bool Unload();
-  store::Statement notesRow() const;
   void tell(const QString& text);
 
   frmWiku& m_main;
+  QString m_storedNotes;  // the notes as read, in the store's form
 };

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "store/book.h"
+
+// The one way the program reaches its books: the names in them, a company's and a contact's
+// fields, the notes, edits, adds and deletes, the rows of the outputs and the person's own
+// settings. Callers see plain values only, never statements or rows, so that an engine other
+// than the file can stand behind it. Every call reports failure by its return value (a store
+// error number, 0 = success) and never throws, so a failing step is skipped and the next runs.
+namespace store {
+
+// A reference's own record (ref1..ref9) or one of its contacts' (ref10..ref14).
+enum class RecordKind { Reference, Contact };
+
+// The field columns of a record of that kind, in the order the window shows them.
+const QStringList& columnsOf(RecordKind kind);
+
+// Which record: a reference's, or with CONTACT set, that contact's of the reference.
+struct RecordKey {
+  QString reference;
+  QString contact;
+  RecordKind kind() const {
+    return contact.isEmpty() ? RecordKind::Reference : RecordKind::Contact;
+  }
+};
+
+// A record's fields in column order; a field without a value is nullopt. A record the book
+// holds no row for reads as found = false with every field nullopt.
+struct RecordFields {
+  bool found = false;
+  QList<std::optional<QString>> values;
+};
+
+// One field as the person left it: the value shown when the record was read and the text now.
+struct FieldEdit {
+  int field = 0;  // index into columnsOf(kind)
+  std::optional<QString> shown;
+  QString text;
+};
+
+// What became of a write. An engine shared by several people may find that another person
+// changed the same fields meanwhile, or deleted the record; the file is one person's and only
+// stores or refuses.
+struct WriteResult {
+  enum class Outcome { Stored, Refused, Conflict, Gone };
+  Outcome outcome = Outcome::Stored;
+  int error = 0;                 // the store's error number when refused
+  QList<int> conflictingFields;  // on a conflict: the fields another person changed
+
+  bool stored() const { return outcome == Outcome::Stored; }
+  static WriteResult refused(int error) { return {Outcome::Refused, error, {}}; }
+};
+
+// A reference's notes as stored (empty when they hold no value). CREATED: this reading made
+// them, holding a single blank, as the first opening of a reference's notes does.
+struct Notes {
+  QString text;
+  bool created = false;
+};
+
+// One customer of the postal listing: ref and ref1 .. ref6.
+struct PostalAddress {
+  QString name, street, locality, postCode, postOffice, poBox, country;
+};
+
+// The person's own settings as stored, texts as they are kept. Reading leaves out what holds
+// no value; writing stores only the members that hold one (a position that is a whole number
+// is kept as a number).
+struct PersonalSettings {
+  std::optional<QString> language;
+  std::optional<QString> activeBook;  // a book's prefix
+  std::optional<QString> left, top;   // the main window's place, twips
+};
+
+class BookStore {
+ public:
+  virtual ~BookStore() = default;
+
+  virtual bool isOpen() const = 0;
+  virtual void close() = 0;
+  // Makes an opened store ready for the program (missing tables and indexes added). Empty, or
+  // why it cannot be used; then nothing has been written to it.
+  virtual QString prepare() = 0;
+
+  // The names as the store keeps them, without empty ones; the lists sort them. On failure
+  // NAMES holds those read before it.
+  virtual int referenceNames(const Book& book, QStringList& names) = 0;
+  virtual int contactNames(const Book& book, const QString& reference, QStringList& names) = 0;
+  // The fields of that kind that have no column in the book (a file made by another tool);
+  // none when the whole table is missing, since every read of it then fails anyway.
+  virtual QList<int> fieldsWithoutColumn(const Book& book, RecordKind kind) = 0;
+
+  virtual int readRecord(const Book& book, const RecordKey& key, RecordFields& fields) = 0;
+  // Stores the edits of one record. A record the book holds no row for is not written and is
+  // no failure.
+  virtual WriteResult writeRecord(const Book& book, const RecordKey& key,
+                                  const QList<FieldEdit>& edits) = 0;
+
+  // Adds a reference or a contact: all its rows or none.
+  virtual int addReference(const Book& book, const QString& name) = 0;
+  virtual int addContact(const Book& book, const QString& reference, const QString& name) = 0;
+  // Deletes the entry the name equals ignoring case; its data stays, so adding the name again
+  // brings it back. errNoCurrentRecord when the book holds no such entry.
+  virtual int deleteReference(const Book& book, const QString& name) = 0;
+  virtual int deleteContact(const Book& book, const QString& reference, const QString& name) = 0;
+
+  virtual int readNotes(const Book& book, const QString& reference, Notes& notes) = 0;
+  // SHOWN is the text read. Refused when the notes are gone.
+  virtual WriteResult writeNotes(const Book& book, const QString& reference, const QString& shown,
+                                 const QString& text) = 0;
+
+  // Every contact's e-mail address (empty for none) ordered by address in the locale's text
+  // order. On failure ADDRESSES holds those read before it.
+  virtual int mailingAddresses(const Book& book, QStringList& addresses) = 0;
+  // The customers' postal data ordered by name in the locale's text order.
+  virtual int postalAddresses(QList<PostalAddress>& addresses) = 0;
+
+  virtual int readSettings(PersonalSettings& settings) = 0;
+  // Settings that are stored already are left alone, so nothing is written when nothing changed.
+  virtual int writeSettings(const PersonalSettings& settings) = 0;
+};
+
+// The books the program works on.
+BookStore& books();
+
+}  // namespace store
