@@ -6,6 +6,7 @@
 #include "store/name_rules.h"
 #include "store/query.h"
 #include "store/statements.h"
+#include "store/textkey.h"
 
 namespace maintenance {
 namespace {
@@ -20,15 +21,6 @@ QString storedNotes(const QString& notes) {
 // Notes never written read as empty: the notes window's first opening stores a single blank.
 bool sameNotes(const QString& stored, const QString& given) {
   return stored == given || (given.isEmpty() && stored == QLatin1String(" "));
-}
-
-// Whether two names have the same key.
-bool sameKey(const QString& a, const QString& b) {
-  const auto ascii = [](const QString& text) {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-  };
-  if (ascii(a) && ascii(b)) return a.compare(b, Qt::CaseInsensitive) == 0;
-  return nameKey(a) == nameKey(b);
 }
 
 // The labels of the fields in CHANGED.
@@ -129,14 +121,14 @@ ImportPlanner::ImportPlanner(const BookRows& rows) {
 }
 
 size_t ImportPlanner::keyHash(const QString& name) {
-  nameKeyInto(m_key, name);
+  store::nameKeyInto(m_key, name);
   return qHash(m_key);
 }
 
 qsizetype ImportPlanner::companyIndex(const QString& name, bool listed) {
   const size_t hash = keyHash(name);
   for (auto it = m_companyAt.constFind(hash); it != m_companyAt.cend() && it.key() == hash; ++it)
-    if (sameKey(m_plan.companies[size_t(*it)].ref, name)) return *it;
+    if (store::namesEqual(m_plan.companies[size_t(*it)].ref, name)) return *it;
   const qsizetype at = qsizetype(m_plan.companies.size());
   m_companyAt.insert(hash, at);
   // Fields come with the first entry or row that gives any.
@@ -148,7 +140,7 @@ qsizetype ImportPlanner::contactIndex(const QString& ref, const QString& com, bo
   const size_t hash = qHashMulti(0, keyHash(ref), keyHash(com));
   for (auto it = m_contactAt.constFind(hash); it != m_contactAt.cend() && it.key() == hash; ++it) {
     const ImportPlan::Record& contact = m_plan.contacts[size_t(*it)];
-    if (sameKey(contact.com, com) && sameKey(contact.ref, ref)) return *it;
+    if (store::namesEqual(contact.com, com) && store::namesEqual(contact.ref, ref)) return *it;
   }
   const qsizetype at = qsizetype(m_plan.contacts.size());
   m_contactAt.insert(hash, at);

@@ -40,15 +40,7 @@ struct CompanyRecord {
   QList<ContactRecord> contacts;
 };
 
-// The name key: names are equal when their upper-case forms are.
-QString nameKey(const QString& name);
-// The same key written into KEY, whose room serves name after name.
-void nameKeyInto(QString& key, const QString& name);
-QString contactKey(const QString& ref, const QString& com);
-// The same key of a UTF-8 name, appended to KEY in UTF-8.
-void appendNameKey(QByteArray& key, QByteArrayView name);
-
-// The first data row of each name (or name pair), by key.
+// The first data row of each name (or name pair), by its key (store/textkey.h).
 QHash<QString, const BookRow*> firstRows(const QList<BookRow>& rows, bool byContact);
 
 }  // namespace maintenance

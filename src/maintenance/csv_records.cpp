@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "maintenance/octets.h"
 #include "store/name_rules.h"
+#include "store/octets.h"
 
 namespace maintenance::csv {
 namespace {
@@ -14,8 +14,9 @@ namespace {
 // most of a file is plain text between them.
 const char* findAny(const char* at, const char* stop, char a, char b, char c) {
   for (; stop - at >= 8; at += 8) {
-    const quint64 word = octets::load(at);
-    if (octets::has(word, a) || octets::has(word, b) || octets::has(word, c)) break;
+    const quint64 word = store::octets::load(at);
+    if (store::octets::has(word, a) || store::octets::has(word, b) || store::octets::has(word, c))
+      break;
   }
   for (; at < stop; ++at)
     if (*at == a || *at == b || *at == c) return at;
@@ -157,7 +158,7 @@ void CellDecoder::append(CellText& cell, const CellPiece& piece) {
 void CellDecoder::decode(QString& text, QByteArrayView bytes, bool utf8) {
   // ASCII, most of a file, is read as Latin-1 is: at once. Most cells come in one piece,
   // made at their size.
-  const bool latin1 = !utf8 || octets::isAscii(bytes);
+  const bool latin1 = !utf8 || store::octets::isAscii(bytes);
   if (text.isEmpty()) {
     text = latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
     return;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "maintenance/octets.h"
 #include "store/errors.h"
 #include "store/name_rules.h"
+#include "store/octets.h"
 
 namespace maintenance {
 namespace {
@@ -106,7 +106,7 @@ TextDecoder::TextDecoder(ImportReport& report)
       m_latin1(QStringDecoder::Latin1, QStringConverter::Flag::Stateless) {}
 
 bool TextDecoder::readsAsUtf8(QByteArrayView bytes, int line) {
-  const bool utf8 = octets::isAscii(bytes) || bytes.isValidUtf8();
+  const bool utf8 = store::octets::isAscii(bytes) || bytes.isValidUtf8();
   if (!utf8) m_report.readAsLatin1(line);
   return utf8;
 }

@@ -5,6 +5,7 @@
 #include "store/errors.h"
 #include "store/query.h"
 #include "store/statements.h"
+#include "store/textkey.h"
 
 namespace maintenance {
 namespace {
@@ -37,16 +38,16 @@ int deleteRows(store::Database& database, const QString& table, const QList<qlon
 
 Leftovers findLeftovers(const BookRows& rows) {
   QSet<QString> listed;
-  for (const BookRow& row : rows.refs) listed.insert(nameKey(row.ref));
+  for (const BookRow& row : rows.refs) listed.insert(store::nameKey(row.ref));
   QSet<QString> listedContacts;
-  for (const BookRow& row : rows.refCom) listedContacts.insert(contactKey(row.ref, row.com));
+  for (const BookRow& row : rows.refCom) listedContacts.insert(store::contactKey(row.ref, row.com));
   const QHash<QString, const BookRow*> contactData = firstRows(rows.refComData, true);
 
   Leftovers found;
   QHash<QString, qsizetype> companyAt;
   // The deleted company a row belongs to, entered at its first row; null for a listed one.
   const auto companyOf = [&](const BookRow& row) -> CompanyRecord* {
-    const QString key = nameKey(row.ref);
+    const QString key = store::nameKey(row.ref);
     if (listed.contains(key)) return nullptr;
     if (!companyAt.contains(key)) {
       companyAt.insert(key, found.companies.size());
@@ -60,15 +61,15 @@ Leftovers findLeftovers(const BookRows& rows) {
     CompanyRecord* company = companyOf(row);
     if (!company) continue;
     found.refData << row.rowid;
-    if (!seen.contains(nameKey(row.ref))) company->fields = row.fields;
-    seen.insert(nameKey(row.ref));
+    if (!seen.contains(store::nameKey(row.ref))) company->fields = row.fields;
+    seen.insert(store::nameKey(row.ref));
   }
   seen.clear();
   for (const BookRow& row : rows.refCom) {
     CompanyRecord* company = companyOf(row);
     if (!company) continue;
     found.refCom << row.rowid;
-    const QString key = contactKey(row.ref, row.com);
+    const QString key = store::contactKey(row.ref, row.com);
     if (seen.contains(key)) continue;
     seen.insert(key);
     const BookRow* data = contactData.value(key);
@@ -81,7 +82,7 @@ Leftovers findLeftovers(const BookRows& rows) {
       found.refComData << row.rowid;
       continue;
     }
-    const QString key = contactKey(row.ref, row.com);
+    const QString key = store::contactKey(row.ref, row.com);
     if (listedContacts.contains(key)) continue;
     found.refComData << row.rowid;
     if (!seen.contains(key)) found.contacts.append({row.ref, {row.com, row.fields}});
@@ -96,7 +97,7 @@ Leftovers findLeftovers(const BookRows& rows) {
 int undeleteCompany(store::Database& database, const store::Book& book, const Leftovers& found,
                     const QString& name, QString& restoredName) {
   for (const CompanyRecord& company : found.companies) {
-    if (nameKey(company.name) != nameKey(name)) continue;
+    if (store::nameKey(company.name) != store::nameKey(name)) continue;
     restoredName = company.name;
     return database.inTransaction([&] {
       int error = insertRow(database, book.table(store::kRef), {"ref"}, {company.name});
@@ -112,7 +113,9 @@ int undeleteCompany(store::Database& database, const store::Book& book, const Le
 int undeleteContact(store::Database& database, const store::Book& book, const Leftovers& found,
                     const QString& company, const QString& contact, QString& restoredName) {
   for (const DeletedContact& deleted : found.contacts) {
-    if (contactKey(deleted.company, deleted.contact.name) != contactKey(company, contact)) continue;
+    if (store::contactKey(deleted.company, deleted.contact.name) !=
+        store::contactKey(company, contact))
+      continue;
     restoredName = deleted.contact.name;
     return insertRow(database, book.table(store::kRefCom), {"ref", "com"},
                      {deleted.company, deleted.contact.name});

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "maintenance/chunks.h"
-#include "maintenance/octets.h"
 #include "store/errors.h"
+#include "store/octets.h"
 #include "store/query.h"
+#include "store/textkey.h"
 
 namespace maintenance {
 namespace {
@@ -62,7 +63,7 @@ class RowTexts {
  public:
   explicit RowTexts(qsizetype width) : m_texts(width), m_repaired(width) {}
   void set(qsizetype column, QByteArrayView text) {
-    if (!octets::isAscii(text) && !text.isValidUtf8())
+    if (!store::octets::isAscii(text) && !text.isValidUtf8())
       text = m_repaired[column] = QString::fromUtf8(text).toUtf8();
     m_texts[column] = text;
   }
@@ -78,14 +79,14 @@ class KeyMaker {
  public:
   QByteArrayView of(QByteArrayView name) {
     m_key.resize(0);
-    appendNameKey(m_key, name);
+    store::appendNameKey(m_key, name);
     return m_key;
   }
   QByteArrayView of(QByteArrayView ref, QByteArrayView com) {
     m_key.resize(0);
-    appendNameKey(m_key, ref);
+    store::appendNameKey(m_key, ref);
     m_key += '\0';
-    appendNameKey(m_key, com);
+    store::appendNameKey(m_key, com);
     return m_key;
   }
   // The key of a pair whose names' keys are at hand.

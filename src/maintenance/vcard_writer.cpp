@@ -3,8 +3,9 @@
 #include <string_view>
 
 #include "maintenance/exchange.h"
-#include "maintenance/octets.h"
 #include "maintenance/vcard_content.h"
+#include "store/octets.h"
+#include "store/textkey.h"
 
 // vCard: one card per contact (its company in ORG, the company's address, website and other
 // data on each of its cards) and one per company without contacts (KIND:org). Company fields
@@ -66,7 +67,7 @@ class CardWriter {
       // A run of plain ASCII that fits on the line goes in at once.
       const char* const limit = at + std::min<qsizetype>(stop - at, kLineOctets - m_column);
       const char* end = at;
-      while (limit - end >= 8 && plainWord(octets::load(end), escape)) end += 8;
+      while (limit - end >= 8 && plainWord(store::octets::load(end), escape)) end += 8;
       while (end < limit && plain[quint8(*end)]) ++end;
       if (end > at) {
         m_out.append(at, size_t(end - at));
@@ -94,9 +95,9 @@ class CardWriter {
   }
   // Whether eight octets all go in as they are.
   static bool plainWord(quint64 word, bool escape) {
-    if (word & octets::kHighs) return false;
-    return !escape || !(octets::has(word, '\\') || octets::has(word, ',') ||
-                        octets::has(word, ';') || octets::has(word, '\n'));
+    if (word & store::octets::kHighs) return false;
+    return !escape || !(store::octets::has(word, '\\') || store::octets::has(word, ',') ||
+                        store::octets::has(word, ';') || store::octets::has(word, '\n'));
   }
   void put(char c) {
     if (m_column >= kLineOctets) fold();
@@ -185,13 +186,13 @@ std::string_view VCardWriter::uuid() {
 
 void VCardWriter::append(std::string& out, const CompanyTexts& company) {
   m_key.truncate(m_bookEnd);
-  appendNameKey(m_key, company.name);
+  store::appendNameKey(m_key, company.name);
   if (company.contacts.empty()) writeCard(out, company, nullptr, m_version4, uuid());
   const qsizetype companyEnd = m_key.size();
   for (const ContactTexts& contact : company.contacts) {
     m_key.truncate(companyEnd);
     m_key += '\0';
-    appendNameKey(m_key, contact.name);
+    store::appendNameKey(m_key, contact.name);
     writeCard(out, company, &contact, m_version4, uuid());
   }
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "maintenance/book_rows.h"
+#include "store/textkey.h"
 #include "support/program_folder.h"
 #include "tool_runner.h"
 
@@ -154,8 +155,8 @@ void TestExchange::nameKeysFromTextAndFromUtf8Agree_data() {
 void TestExchange::nameKeysFromTextAndFromUtf8Agree() {
   QFETCH(QString, name);
   QByteArray key = "prefix";
-  maintenance::appendNameKey(key, name.toUtf8());
-  QCOMPARE(QString::fromUtf8(key), "prefix" + maintenance::nameKey(name));
+  store::appendNameKey(key, name.toUtf8());
+  QCOMPARE(QString::fromUtf8(key), "prefix" + store::nameKey(name));
 }
 
 void TestExchange::importFromOthers_data() {

@@ -6,7 +6,7 @@
 
 // Looking at UTF-8 text eight octets at a time, for the loops that see every octet of a
 // whole book: most of a book is ASCII, and most of its octets need nothing done.
-namespace maintenance::octets {
+namespace store::octets {
 
 inline constexpr quint64 kOnes = 0x0101010101010101ULL;
 inline constexpr quint64 kHighs = 0x8080808080808080ULL;
@@ -40,4 +40,4 @@ inline bool isAscii(QByteArrayView text) {
   return true;
 }
 
-}  // namespace maintenance::octets
+}  // namespace store::octets
