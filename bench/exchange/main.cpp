@@ -12,11 +12,11 @@
 #include "maintenance/book_import.h"
 #include "maintenance/book_rows.h"
 #include "maintenance/exchange.h"
-#include "maintenance/listed_book.h"
 #include "raw_rows.h"
 #include "store/book.h"
 #include "store/dao.h"
 #include "store/errors.h"
+#include "store/file_book_store.h"
 #include "store/schema.h"
 
 namespace {
@@ -42,10 +42,11 @@ int open(const QString& path, store::Database& db) {
 // Reads the book and writes the file into OUT, as 'wiku-db export' does.
 bool exportBook(const QString& path, maintenance::ExchangeFormat format, QIODevice& out) {
   store::Database db;
+  store::FileBookStore books(db);
   QStringList warnings;
   maintenance::ExportCounts counts;
   return open(path, db) == store::errNone &&
-         maintenance::exportBook(db, store::Book("clientes"), format, out, warnings, counts) ==
+         maintenance::exportBook(books, store::Book("clientes"), format, out, warnings, counts) ==
              store::errNone;
 }
 
@@ -105,9 +106,10 @@ int main(int argc, char** argv) {
     timer.restart();
     store::Database db;
     open(book, db);
+    store::FileBookStore books(db);
     qsizetype companies = 0;
-    maintenance::forEachListedCompany(
-        db, store::Book("clientes"), [&](const maintenance::CompanyTexts&) { return ++companies; });
+    books.forEachListedCompany(store::Book("clientes"),
+                               [&](const store::CompanyTexts&) { return ++companies; });
     line(QStringLiteral("read %1 companies").arg(companies), timer.elapsed(), rawRead);
   }
 

@@ -29,17 +29,6 @@ struct BookRows {
 // without a name are left out.
 int readBookRows(store::Database& database, const store::Book& book, BookRows& rows);
 
-struct ContactRecord {
-  QString name;
-  QStringList fields;  // telephone, telefax, mobile, e-mail, notes line
-};
-
-struct CompanyRecord {
-  QString name;
-  QStringList fields;  // the nine reference fields
-  QList<ContactRecord> contacts;
-};
-
 // The first data row of each name (or name pair), by its key (store/textkey.h).
 QHash<QString, const BookRow*> firstRows(const QList<BookRow>& rows, bool byContact);
 

@@ -43,10 +43,10 @@ std::string csvHeader() {
   return (labels.join(',') + "\r\n").toStdString();
 }
 
-void appendCsvRows(std::string& out, const CompanyTexts& company) {
+void appendCsvRows(std::string& out, const store::CompanyTexts& company) {
   // A company without contacts has its row with the contact's columns empty.
   static const std::vector<QByteArrayView> noContact(contactFieldLabels().size() + 1);
-  const auto appendRow = [&](const ContactTexts* contact) {
+  const auto appendRow = [&](const store::ContactTexts* contact) {
     appendCell(out, company.name);
     appendCells(out, company.fields);
     if (contact) {
@@ -59,7 +59,7 @@ void appendCsvRows(std::string& out, const CompanyTexts& company) {
     out += "\r\n";
   };
   if (company.contacts.empty()) appendRow(nullptr);
-  for (const ContactTexts& contact : company.contacts) appendRow(&contact);
+  for (const store::ContactTexts& contact : company.contacts) appendRow(&contact);
 }
 
 bool readCsv(QByteArrayView file, const EntrySink& add, ImportReport& report, QString& error) {

@@ -48,13 +48,13 @@ QString foldedName(const QString& name) {
   return compact(name.normalized(QString::NormalizationForm_KD));
 }
 
-QList<DuplicateGroup> findDuplicates(const QList<CompanyRecord>& companies) {
+QList<DuplicateGroup> findDuplicates(const QList<store::CompanyRecord>& companies) {
   QList<Keyed> byTax, byName, byEmail;
-  for (const CompanyRecord& company : companies) {
+  for (const store::CompanyRecord& company : companies) {
     const QString tax = company.fields.value(kTaxNumber).trimmed();
     byTax.append({compact(tax), company.name, tax});
     byName.append({foldedName(company.name), company.name, {}});
-    for (const ContactRecord& contact : company.contacts) {
+    for (const store::ContactRecord& contact : company.contacts) {
       const QString email = contact.fields.value(kEmail).trimmed();
       byEmail.append({email.toCaseFolded(), company.name + " / " + contact.name, email});
     }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "maintenance/book_rows.h"
+#include "store/book_store.h"
 
 // Entries of a book that are likely the same: companies that share a tax number or whose
 // names are equal once case, accents, punctuation and spaces are set aside, and contacts that
@@ -20,6 +20,6 @@ struct DuplicateGroup {
 // "sao filhos lda" fold alike.
 QString foldedName(const QString& name);
 
-QList<DuplicateGroup> findDuplicates(const QList<CompanyRecord>& companies);
+QList<DuplicateGroup> findDuplicates(const QList<store::CompanyRecord>& companies);
 
 }  // namespace maintenance

@@ -128,7 +128,7 @@ const QStringList& contactFieldLabels() {
   return labels;
 }
 
-int exportBook(store::Database& database, const store::Book& book, ExchangeFormat format,
+int exportBook(store::BookStore& books, const store::Book& book, ExchangeFormat format,
                QIODevice& out, QStringList& warnings, ExportCounts& counts) {
   counts = {};
   std::string pending = format == ExchangeFormat::Csv ? csvHeader() : std::string();
@@ -141,18 +141,18 @@ int exportBook(store::Database& database, const store::Book& book, ExchangeForma
     pending.clear();
     return written;
   };
-  std::vector<ContactTexts> named;
+  std::vector<store::ContactTexts> named;
   VCardWriter vcards(book, format == ExchangeFormat::VCard4);
-  const int error = forEachListedCompany(database, book, [&](const CompanyTexts& company) {
+  const int error = books.forEachListedCompany(book, [&](const store::CompanyTexts& company) {
     if (company.name.isEmpty()) {
       warnings << "a company without a name is left out";
       return true;
     }
-    CompanyTexts kept = company;
+    store::CompanyTexts kept = company;
     if (std::any_of(company.contacts.begin(), company.contacts.end(),
-                    [](const ContactTexts& contact) { return contact.name.isEmpty(); })) {
+                    [](const store::ContactTexts& contact) { return contact.name.isEmpty(); })) {
       named.clear();
-      for (const ContactTexts& contact : company.contacts) {
+      for (const store::ContactTexts& contact : company.contacts) {
         if (!contact.name.isEmpty())
           named.push_back(contact);
         else

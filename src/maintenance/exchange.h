@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "maintenance/listed_book.h"
+#include "store/book_store.h"
 
 class QIODevice;
 
@@ -86,7 +86,7 @@ struct ExportCounts {
 // is never held whole. Companies and contacts without a name cannot be written as cards or
 // rows: WARNINGS names them. Returns the store's error; a refused write stops the export and
 // is left on OUT (its error, or a QSaveFile that will not commit).
-int exportBook(store::Database& database, const store::Book& book, ExchangeFormat format,
+int exportBook(store::BookStore& books, const store::Book& book, ExchangeFormat format,
                QIODevice& out, QStringList& warnings, ExportCounts& counts);
 
 // Called with each entry read, in file order; its texts may be taken.
@@ -105,7 +105,7 @@ bool parseExchange(QByteArrayView file, const EntrySink& add, ImportReport& repo
 class VCardWriter {
  public:
   VCardWriter(const store::Book& book, bool version4);
-  void append(std::string& out, const CompanyTexts& company);
+  void append(std::string& out, const store::CompanyTexts& company);
 
  private:
   // The UUID of the names whose key m_key holds; valid until the next call.
@@ -139,7 +139,7 @@ class TextDecoder {
 
 bool readVCards(QByteArrayView file, const EntrySink& add, ImportReport& report, QString& error);
 std::string csvHeader();
-void appendCsvRows(std::string& out, const CompanyTexts& company);
+void appendCsvRows(std::string& out, const store::CompanyTexts& company);
 bool readCsv(QByteArrayView file, const EntrySink& add, ImportReport& report, QString& error);
 
 // Where a region or state goes, as a person would look for it: after the post office, or

@@ -46,7 +46,7 @@ Leftovers findLeftovers(const BookRows& rows) {
   Leftovers found;
   QHash<QString, qsizetype> companyAt;
   // The deleted company a row belongs to, entered at its first row; null for a listed one.
-  const auto companyOf = [&](const BookRow& row) -> CompanyRecord* {
+  const auto companyOf = [&](const BookRow& row) -> store::CompanyRecord* {
     const QString key = store::nameKey(row.ref);
     if (listed.contains(key)) return nullptr;
     if (!companyAt.contains(key)) {
@@ -58,7 +58,7 @@ Leftovers findLeftovers(const BookRows& rows) {
 
   QSet<QString> seen;
   for (const BookRow& row : rows.refData) {
-    CompanyRecord* company = companyOf(row);
+    store::CompanyRecord* company = companyOf(row);
     if (!company) continue;
     found.refData << row.rowid;
     if (!seen.contains(store::nameKey(row.ref))) company->fields = row.fields;
@@ -66,7 +66,7 @@ Leftovers findLeftovers(const BookRows& rows) {
   }
   seen.clear();
   for (const BookRow& row : rows.refCom) {
-    CompanyRecord* company = companyOf(row);
+    store::CompanyRecord* company = companyOf(row);
     if (!company) continue;
     found.refCom << row.rowid;
     const QString key = store::contactKey(row.ref, row.com);
@@ -96,7 +96,7 @@ Leftovers findLeftovers(const BookRows& rows) {
 
 int undeleteCompany(store::Database& database, const store::Book& book, const Leftovers& found,
                     const QString& name, QString& restoredName) {
-  for (const CompanyRecord& company : found.companies) {
+  for (const store::CompanyRecord& company : found.companies) {
     if (store::nameKey(company.name) != store::nameKey(name)) continue;
     restoredName = company.name;
     return database.inTransaction([&] {

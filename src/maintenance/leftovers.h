@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "maintenance/book_rows.h"
+#include "store/book_store.h"
 
 // What the delete commands leave behind: they remove only the list row (Ref, or RefCom), so
 // a company's data, contacts and notes, or a contact's data, stay in the book.
@@ -11,11 +12,12 @@ namespace maintenance {
 
 struct DeletedContact {
   QString company;  // the listed company it belongs to
-  ContactRecord contact;
+  store::ContactRecord contact;
 };
 
 struct Leftovers {
-  QList<CompanyRecord> companies;  // names with rows but no Ref row, with their listed contacts
+  QList<store::CompanyRecord>
+      companies;                   // names with rows but no Ref row, with their listed contacts
   QList<DeletedContact> contacts;  // contact data of listed companies without a RefCom row
   // The rows that belong to them, by table, for purging.
   QList<qlonglong> refData, refCom, refComData, refMemo;

@@ -4,7 +4,7 @@
 #include <QStringView>
 #include <algorithm>
 
-#include "maintenance/chunks.h"
+#include "store/chunks.h"
 
 // Texts kept for the life of their store, side by side in large chunks: a store holding a
 // whole book's texts costs a few allocations instead of one per text, and is freed at once.
@@ -22,7 +22,7 @@ class TextStore {
   }
 
  private:
-  Chunks<char16_t> m_chunks;
+  store::Chunks<char16_t> m_chunks;
 };
 
 }  // namespace maintenance

@@ -114,8 +114,8 @@ class CardWriter {
   int m_column = 0;
 };
 
-void writeCard(std::string& out, const CompanyTexts& company, const ContactTexts* contact,
-               bool version4, std::string_view uuid) {
+void writeCard(std::string& out, const store::CompanyTexts& company,
+               const store::ContactTexts* contact, bool version4, std::string_view uuid) {
   CardWriter card(out);
   out += version4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n";
   out += kProductLine;
@@ -184,12 +184,12 @@ std::string_view VCardWriter::uuid() {
   return {m_uuid.data(), m_uuid.size()};
 }
 
-void VCardWriter::append(std::string& out, const CompanyTexts& company) {
+void VCardWriter::append(std::string& out, const store::CompanyTexts& company) {
   m_key.truncate(m_bookEnd);
   store::appendNameKey(m_key, company.name);
   if (company.contacts.empty()) writeCard(out, company, nullptr, m_version4, uuid());
   const qsizetype companyEnd = m_key.size();
-  for (const ContactTexts& contact : company.contacts) {
+  for (const store::ContactTexts& contact : company.contacts) {
     m_key.truncate(companyEnd);
     m_key += '\0';
     store::appendNameKey(m_key, contact.name);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <span>
 
 #include "store/book.h"
 
@@ -68,6 +71,30 @@ struct PostalAddress {
   QString name, street, locality, postCode, postOffice, poBox, country;
 };
 
+// A listed company whole, as the exports and the duplicate search take it.
+struct ContactRecord {
+  QString name;
+  QStringList fields;  // telephone, telefax, mobile, e-mail, notes line
+};
+
+struct CompanyRecord {
+  QString name;
+  QStringList fields;  // the nine reference fields
+  QList<ContactRecord> contacts;
+};
+
+// The same as UTF-8 views, for whole books read without a text object per field.
+struct ContactTexts {
+  QByteArrayView name;
+  std::span<const QByteArrayView> fields;
+};
+
+struct CompanyTexts {
+  QByteArrayView name;
+  std::span<const QByteArrayView> fields;
+  std::span<const ContactTexts> contacts;
+};
+
 // The person's own settings as stored, texts as they are kept. Reading leaves out what holds
 // no value; writing stores only the members that hold one (a position that is a whole number
 // is kept as a number).
@@ -119,6 +146,13 @@ class BookStore {
   virtual int mailingAddresses(const Book& book, QStringList& addresses) = 0;
   // The customers' postal data ordered by name in the locale's text order.
   virtual int postalAddresses(QList<PostalAddress>& addresses) = 0;
+
+  // Every listed company with its data and its contacts, in the reference list's order (a
+  // name listed twice is one company). VISIT's texts live only during the call; it returns
+  // false to stop.
+  virtual int forEachListedCompany(const Book& book,
+                                   const std::function<bool(const CompanyTexts&)>& visit) = 0;
+  virtual int listedCompanies(const Book& book, QList<CompanyRecord>& companies) = 0;
 
   virtual int readSettings(PersonalSettings& settings) = 0;
   // Settings that are stored already are left alone, so nothing is written when nothing changed.

@@ -1,6 +1,7 @@
-// The file's rows for the outputs: the mailing list and the postal listing.
+// The file's rows for the outputs: the mailing list, the postal listing and whole books.
 #include "store/errors.h"
 #include "store/file_book_store.h"
+#include "store/listed_book.h"
 #include "store/statements.h"
 
 namespace store {
@@ -25,6 +26,15 @@ int FileBookStore::postalAddresses(QList<PostalAddress>& addresses) {
     error = rows.MoveNext();
   }
   return error;
+}
+
+int FileBookStore::forEachListedCompany(const Book& book,
+                                        const std::function<bool(const CompanyTexts&)>& visit) {
+  return store::forEachListedCompany(m_db, book, visit);
+}
+
+int FileBookStore::listedCompanies(const Book& book, QList<CompanyRecord>& companies) {
+  return store::listedCompanies(m_db, book, companies);
 }
 
 }  // namespace store

@@ -36,6 +36,10 @@ class FileBookStore : public BookStore {
   int mailingAddresses(const Book& book, QStringList& addresses) override;
   int postalAddresses(QList<PostalAddress>& addresses) override;
 
+  int forEachListedCompany(const Book& book,
+                           const std::function<bool(const CompanyTexts&)>& visit) override;
+  int listedCompanies(const Book& book, QList<CompanyRecord>& companies) override;
+
   int readSettings(PersonalSettings& settings) override;
   int writeSettings(const PersonalSettings& settings) override;
 

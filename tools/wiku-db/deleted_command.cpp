@@ -25,7 +25,7 @@ class DeletedCommand : public Command {
     QTextStream& out = invocation.console.out;
     out << "Deleted in the " << bookName(invocation) << " book: " << found.companies.size()
         << " company(ies), " << found.contacts.size() << " contact(s)\n";
-    for (const maintenance::CompanyRecord& company : found.companies) {
+    for (const store::CompanyRecord& company : found.companies) {
       out << "company  " << company.name;
       if (!company.contacts.isEmpty()) out << "  (" << company.contacts.size() << " contact(s))";
       out << '\n';

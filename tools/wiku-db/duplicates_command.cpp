@@ -1,9 +1,9 @@
 #include "command.h"
 #include "commands.h"
 #include "maintenance/duplicates.h"
-#include "maintenance/listed_book.h"
 #include "open_database.h"
 #include "store/errors.h"
+#include "store/file_book_store.h"
 
 namespace dbtool {
 namespace {
@@ -20,10 +20,10 @@ class DuplicatesCommand : public Command {
  protected:
   int execute(Invocation& invocation) const override {
     store::Database database;
-    QList<maintenance::CompanyRecord> companies;
+    QList<store::CompanyRecord> companies;
     if (!openDatabase(invocation, database)) return kFailed;
-    if (const int error =
-            maintenance::listedCompanies(database, store::Book(invocation.book), companies))
+    store::FileBookStore books(database);
+    if (const int error = books.listedCompanies(store::Book(invocation.book), companies))
       return invocation.fail(QString::fromUtf8(store::describe(error)));
     const QList<maintenance::DuplicateGroup> groups = maintenance::findDuplicates(companies);
     QTextStream& out = invocation.console.out;

@@ -5,6 +5,7 @@
 #include "maintenance/exchange.h"
 #include "open_database.h"
 #include "store/errors.h"
+#include "store/file_book_store.h"
 
 namespace dbtool {
 namespace {
@@ -37,6 +38,7 @@ class ExportCommand : public Command {
     }
     store::Database database;
     if (!openDatabase(invocation, database)) return kFailed;
+    store::FileBookStore books(database);
     const store::Book book(invocation.book);
     QStringList warnings;
     maintenance::ExportCounts counts;
@@ -55,7 +57,7 @@ class ExportCommand : public Command {
       QTextStream& console = invocation.console.out;
       console.flush();
       if (const int error =
-              maintenance::exportBook(database, book, format, *console.device(), warnings, counts))
+              maintenance::exportBook(books, book, format, *console.device(), warnings, counts))
         return invocation.fail(QString::fromUtf8(store::describe(error)));
       warn();
       invocation.console.err << "wiku-db: " << summary() << '\n';
@@ -66,7 +68,7 @@ class ExportCommand : public Command {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
       return invocation.fail(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
-    if (const int error = maintenance::exportBook(database, book, format, out, warnings, counts))
+    if (const int error = maintenance::exportBook(books, book, format, out, warnings, counts))
       return invocation.fail(QString::fromUtf8(store::describe(error)));
     warn();
     if (!out.commit())

@@ -1,4 +1,4 @@
-#include "maintenance/listed_book.h"
+#include "store/listed_book.h"
 
 #include <QHash>
 #include <QSet>
@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "maintenance/chunks.h"
+#include "store/chunks.h"
 #include "store/errors.h"
 #include "store/octets.h"
 #include "store/query.h"
 #include "store/textkey.h"
 
-namespace maintenance {
+namespace store {
 namespace {
 
 // The rows of a table, each row's texts side by side, each after its length, in chunks: a
@@ -352,4 +352,4 @@ int listedCompanies(store::Database& database, const store::Book& book,
   });
 }
 
-}  // namespace maintenance
+}  // namespace store

@@ -8,7 +8,7 @@
 // Room for many small pieces in a few large chunks: a whole book's texts cost a few
 // allocations instead of one each, are freed at once, and never move once placed, so views
 // into them hold while more are added.
-namespace maintenance {
+namespace store {
 
 template <typename T>
 class Chunks {
@@ -42,4 +42,4 @@ class Chunks {
   qsizetype m_left = 0;
 };
 
-}  // namespace maintenance
+}  // namespace store
