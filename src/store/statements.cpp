@@ -36,6 +36,8 @@ bool needsUnicodeMatch(const QString& key) {
   return false;
 }
 
+}  // namespace
+
 // The condition that COLUMN equals KEY ignoring case, with its parameters appended to PARAMS.
 // Keys of ASCII letters compare on the built-in NOCASE collation, which the indexes use.
 // Other keys compare by the program's upper-case function; the key's leading ASCII part, when
@@ -58,8 +60,6 @@ QString keyCondition(const QString& column, const QString& key, QVariantList& pa
   params << upperKey(key);
   return condition + QString("%1(%2) = ?").arg(kUpperFunction, column);
 }
-
-}  // namespace
 
 Statement referenceList(const QString& prefix) {
   return updatable(prefix + kRef, "*", "ref IS NOT NULL");

@@ -22,6 +22,9 @@ inline constexpr const char* kRefMemo = "RefMemo";
 
 // Every row of PREFIX+"Ref" whose ref holds a value, in insertion order.
 Statement referenceList(const QString& prefix);
+// The condition that COLUMN equals KEY ignoring case for all letters, its values appended to
+// PARAMS. One of a few fixed texts, so a statement built on it can be prepared once.
+QString keyCondition(const QString& column, const QString& key, QVariantList& params);
 // All rows of TABLE whose ref equals REF, ignoring case for all letters.
 Statement keyedSelect(const QString& table, const QString& ref);
 // All rows of TABLE whose ref equals REF and com equals COM, both ignoring case.

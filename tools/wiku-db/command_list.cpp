@@ -7,7 +7,7 @@ const QList<std::shared_ptr<Command>>& commands() {
   static const QList<std::shared_ptr<Command>> list = {
       makeInitCommand(),     makeCheckCommand(),   makeBackupCommand(),     makeRestoreCommand(),
       makePasswordCommand(), makeDeletedCommand(), makeUndeleteCommand(),   makePurgeCommand(),
-      makeExportCommand(),   makeImportCommand(),  makeDuplicatesCommand(),
+      makeExportCommand(),   makeImportCommand(),  makeDuplicatesCommand(), makeFindCommand(),
   };
   return list;
 }

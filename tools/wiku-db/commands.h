@@ -18,5 +18,6 @@ std::shared_ptr<Command> makePurgeCommand();
 std::shared_ptr<Command> makeExportCommand();
 std::shared_ptr<Command> makeImportCommand();
 std::shared_ptr<Command> makeDuplicatesCommand();
+std::shared_ptr<Command> makeFindCommand();
 
 }  // namespace dbtool

@@ -1,0 +1,26 @@
+#pragma once
+
+// Private to the find index: its tables and the statements that make them.
+#include <QString>
+#include <QStringList>
+
+#include "store/dao.h"
+
+namespace store::findschema {
+
+inline constexpr const char* kTextTable = "wikuFind";              // the full-text table
+inline constexpr const char* kCompanyTable = "wikuFindCompanies";  // its rows' companies
+inline constexpr const char* kPendingTable = "wikuFindPending";    // companies to bring in
+
+// The two books, whose bit in a row's docid tells them apart.
+inline const QStringList& books() {
+  static const QStringList names{"clientes", "fornecedores"};
+  return names;
+}
+
+// Makes the index ready (see FindIndex::prepare).
+int prepare(Database& database);
+// Drops whatever is left of the index and makes it anew with every company queued.
+int rebuild(Database& database);
+
+}  // namespace store::findschema

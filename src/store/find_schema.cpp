@@ -1,0 +1,141 @@
+#include "store/book.h"
+#include "store/errors.h"
+#include "store/find_index_private.h"
+#include "store/query.h"
+#include "store/statements.h"
+
+// The index's tables use only what every SQLite tool has: FTS4 with its built-in unicode61
+// tokenizer, plain tables, and triggers that do nothing but queue a company's name. The words
+// themselves are made by the program, so nothing in the file depends on the program.
+namespace store::findschema {
+namespace {
+
+const char* const kTextTableSql =
+    "CREATE VIRTUAL TABLE wikuFind USING fts4(name, body, parts, "
+    "tokenize=unicode61 \"remove_diacritics=1\")";
+
+QStringList tableStatements() {
+  return {kTextTableSql,
+          "CREATE TABLE wikuFindCompanies "
+          "(docid INTEGER PRIMARY KEY, book TEXT, name TEXT, nameKey TEXT)",
+          "CREATE INDEX wikuFindCompanies_key ON wikuFindCompanies (book, nameKey)",
+          "CREATE TABLE wikuFindPending (book TEXT, ref TEXT)"};
+}
+
+const char* const kBookSuffixes[] = {kRef, kRefData, kRefCom, kRefComData, kRefMemo};
+
+struct Trigger {
+  QString name;
+  QString sql;
+};
+
+// A trigger for each change of each book table that exists: the old and the new name of the
+// row's company are queued.
+QList<Trigger> triggers(Database& database) {
+  QList<Trigger> list;
+  for (const QString& book : books()) {
+    for (const char* suffix : kBookSuffixes) {
+      const QString table = Book(book).table(suffix);
+      if (!database.columnNames(table).contains("ref", Qt::CaseInsensitive)) continue;
+      const QString queue =
+          QString("INSERT INTO wikuFindPending (book, ref) VALUES ('%1', %2.ref);").arg(book);
+      const struct {
+        const char* event;
+        QString body;
+      } events[] = {{"INSERT", queue.arg("NEW")},
+                    {"UPDATE", queue.arg("OLD") + " " + queue.arg("NEW")},
+                    {"DELETE", queue.arg("OLD")}};
+      for (const auto& [event, body] : events) {
+        const QString name = QString("wikuFind_%1_%2").arg(table, QString(event).toLower());
+        list.append({name, QString("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4 END")
+                               .arg(name, event, table, body)});
+      }
+    }
+  }
+  return list;
+}
+
+QString objectSql(Database& database, const QString& name) {
+  Query query(database, "SELECT sql FROM sqlite_master WHERE name = ?");
+  return query.exec({name}) == 0 && query.hasRow() ? query.text(0) : QString();
+}
+
+int queueEveryCompany(Database& database) {
+  int error = database.Execute("DELETE FROM wikuFindPending");
+  for (const QString& book : books()) {
+    const QString table = Book(book).table(kRef);
+    if (error == 0 && database.hasTable(table))
+      error = database.Execute(QString("INSERT INTO wikuFindPending (book, ref) "
+                                       "SELECT '%1', ref FROM %2 WHERE ref IS NOT NULL")
+                                   .arg(book, table));
+  }
+  return error;
+}
+
+int createTriggers(Database& database) {
+  int error = 0;
+  for (const Trigger& trigger : triggers(database)) {
+    if (error == 0 && objectSql(database, trigger.name).isEmpty())
+      error = database.Execute(trigger.sql);
+  }
+  return error;
+}
+
+// Whether the rows of the text table and of its companies are the same ones: a file changed
+// by hand may have lost rows of one of them.
+bool rowsAgree(Database& database) {
+  Query query(database,
+              "SELECT (SELECT count(*) FROM wikuFind_docsize) = "
+              "(SELECT count(*) FROM wikuFindCompanies)");
+  return query.exec() == 0 && query.hasRow() && query.integer(0) == 1;
+}
+
+// Whether the full-text index still answers for the newest company: the engine reads an index
+// whose pages were lost or overwritten as one that holds nothing, without an error.
+bool indexAnswers(Database& database) {
+  Query newest(database,
+               "SELECT docid, name FROM wikuFind "
+               "WHERE docid = (SELECT max(docid) FROM wikuFindCompanies)");
+  if (newest.exec() != 0) return false;
+  if (!newest.hasRow()) return true;
+  const qint64 docid = newest.integer(0);
+  const QString word = newest.text(1).section(' ', 0, 0);
+  if (word.isEmpty()) return true;
+  Query match(database, "SELECT count(*) FROM wikuFind WHERE wikuFind MATCH ? AND docid = ?");
+  return match.exec({'"' + word + '"', docid}) == 0 && match.hasRow() && match.integer(0) == 1;
+}
+
+}  // namespace
+
+int rebuild(Database& database) {
+  return database.inTransaction([&] {
+    int error = 0;
+    for (const Trigger& trigger : triggers(database))
+      if (error == 0) error = database.Execute("DROP TRIGGER IF EXISTS " + trigger.name);
+    for (const char* table : {kTextTable, kCompanyTable, kPendingTable})
+      if (error == 0) error = database.Execute(QString("DROP TABLE IF EXISTS ") + table);
+    for (const QString& statement : tableStatements())
+      if (error == 0) error = database.Execute(statement);
+    if (error == 0) error = createTriggers(database);
+    if (error == 0) error = queueEveryCompany(database);
+    return error;
+  });
+}
+
+int prepare(Database& database) {
+  const bool tablesInPlace = objectSql(database, kTextTable) == kTextTableSql &&
+                             !objectSql(database, kCompanyTable).isEmpty() &&
+                             !objectSql(database, kPendingTable).isEmpty();
+  if (!tablesInPlace || !rowsAgree(database) || !indexAnswers(database)) return rebuild(database);
+  bool triggersInPlace = true;
+  for (const Trigger& trigger : triggers(database))
+    triggersInPlace = triggersInPlace && !objectSql(database, trigger.name).isEmpty();
+  if (triggersInPlace) return 0;
+  // Without its triggers the index may have missed changes: every company is taken in anew.
+  return database.inTransaction([&] {
+    const int error = createTriggers(database);
+    return error == 0 ? queueEveryCompany(database) : error;
+  });
+}
+
+}  // namespace store::findschema
