@@ -10,6 +10,7 @@ QString strMsgTitle, strMakerMail, strFromDatabase, strInvalidValue, strValueExi
     strCapWebsite, strCapTaxNumber, strCapDistance, strCapContacts, strCapPhone, strCapFax,
     strCapMobile, strCapEmail, strCapNotes, strMenuSource, strMenuClipPostal, strMenuClipLocal,
     strMenuPrintRecord, strMenuMailList, strMenuPostalList, strMenuNotes, strMenuVersion;
+QString strFindCaption, strFindCompany, strFindContact, strFindField, strFindFound;
 
 namespace {
 
@@ -70,8 +71,13 @@ const Entry kEntries[] = {
      "Informe con notas e información"},
     {&strMenuVersion, "Versão do software e contactos", "Software version plus contacts",
      "Versión del software y contactos"},
+    {&strFindCaption, "Procurar", "Find", "Buscar"},
+    {&strFindCompany, "Empresa", "Company", "Empresa"},
+    {&strFindContact, "Contacto", "Contact", "Contacto"},
+    {&strFindField, "Campo", "Field", "Campo"},
+    {&strFindFound, "Encontrado", "Found", "Encontrado"},
 };
-static_assert(std::size(kEntries) == 34);
+static_assert(std::size(kEntries) == 39);
 
 void assignColumn(const char* Entry::*column, const QString& makerMail) {
   for (const Entry& entry : kEntries) {

@@ -13,7 +13,10 @@ extern QString strMsgTitle, strMakerMail, strFromDatabase, strInvalidValue, strV
     strCapMobile, strCapEmail, strCapNotes, strMenuSource, strMenuClipPostal, strMenuClipLocal,
     strMenuPrintRecord, strMenuMailList, strMenuPostalList, strMenuNotes, strMenuVersion;
 
-// Sets all 34 entries for LANGUAGE ("pt", "uk" or "es", compared exactly); any other code
+// The find window: its caption and the heads of its result columns.
+extern QString strFindCaption, strFindCompany, strFindContact, strFindField, strFindFound;
+
+// Sets all 39 entries for LANGUAGE ("pt", "uk" or "es", compared exactly); any other code
 // assigns nothing. MAKER_MAIL is the installation's contact address, the same in every language.
 void fillCatalogue(const QString& language, const QString& makerMail);
 

@@ -11,6 +11,7 @@
 #include "store/errors.h"
 #include "store/store_state.h"
 #include "windows/common/frmLanguage.h"
+#include "windows/find/find_command.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/main_window_host.h"
 #include "windows/menu/frmWmenu.h"
@@ -58,7 +59,9 @@ void openMainWindow() {
     frmWmenu menu(main);
     menu.exec();
   });
+  frmWiku::setFindOpener(findwindow::open);
   mainhost::open();
+  findwindow::startUpkeep();
 }
 
 bool startSequence();

@@ -17,7 +17,8 @@ QList<QString*> allEntries() {
           &strCapContacts,   &strCapPhone,        &strCapFax,         &strCapMobile,
           &strCapEmail,      &strCapNotes,        &strMenuSource,     &strMenuClipPostal,
           &strMenuClipLocal, &strMenuPrintRecord, &strMenuMailList,   &strMenuPostalList,
-          &strMenuNotes,     &strMenuVersion};
+          &strMenuNotes,     &strMenuVersion,     &strFindCaption,    &strFindCompany,
+          &strFindContact,   &strFindField,       &strFindFound};
 }
 
 }  // namespace
@@ -33,7 +34,8 @@ class TestCatalogue : public QObject {
   void fillsTheLanguage_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("expected");  // title, designation, PO box, distance,
-                                                // suppliers, customers, invalid value, version
+                                                // suppliers, customers, invalid value, version,
+                                                // find caption
     QTest::newRow("pt") << "pt"
                         << QStringList{"Mensagem",
                                        "Designação",
@@ -42,7 +44,8 @@ class TestCatalogue : public QObject {
                                        "Fornecedores",
                                        "Clientes",
                                        "O valor que pretende introduzir é inválido.",
-                                       "versão 4.35"};
+                                       "versão 4.35",
+                                       "Procurar"};
     QTest::newRow("uk") << "uk"
                         << QStringList{"Message",
                                        "Assignment ",
@@ -51,7 +54,8 @@ class TestCatalogue : public QObject {
                                        "Suppliers",
                                        "Customers",
                                        "The value you did try input it's invalid one.",
-                                       "version 4.35"};
+                                       "version 4.35",
+                                       "Find"};
     QTest::newRow("es") << "es"
                         << QStringList{"Mensaje",
                                        "Designación",
@@ -60,14 +64,16 @@ class TestCatalogue : public QObject {
                                        "Abastecedores",
                                        "Clientes",
                                        "El valor que pretende introducir es inválido.",
-                                       "versión 4.35"};
+                                       "versión 4.35",
+                                       "Buscar"};
   }
   void fillsTheLanguage() {
     QFETCH(QString, language);
     QFETCH(QStringList, expected);
     fillCatalogue(language, kMail);
-    const QStringList actual{strMsgTitle,  strCapDesignation, strCapPoBox,     strCapDistance,
-                             strSuppliers, strCustomers,      strInvalidValue, strVersion};
+    const QStringList actual{strMsgTitle,     strCapDesignation, strCapPoBox,
+                             strCapDistance,  strSuppliers,      strCustomers,
+                             strInvalidValue, strVersion,        strFindCaption};
     QCOMPARE(actual, expected);
     QCOMPARE(strMakerMail, kMail);
     QCOMPARE(strProduct, QStringLiteral("wiKu"));

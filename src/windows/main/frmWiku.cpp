@@ -83,4 +83,5 @@ void frmWiku::connectHandlers() {
         static_cast<QObject*>(Text7), static_cast<QObject*>(Text13)})
     control->installEventFilter(this);
   connectKeyHandlers();
+  connectFindKey();
 }

@@ -30,6 +30,14 @@ class frmWiku : public QWidget {
   // The menu window lives above the main window; start-up tells the window how to open it.
   using MenuOpener = std::function<void(frmWiku&)>;
   static void setMenuOpener(MenuOpener opener);
+  // Ctrl+F anywhere in the window opens the find window; start-up tells how.
+  using FindOpener = std::function<void(frmWiku&)>;
+  static void setFindOpener(FindOpener opener);
+
+  // Shows the company REFERENCE with its contact CONTACT (the first contact when CONTACT is
+  // empty or unknown), after writing pending edits back as any change of record does. False
+  // when the write-back was refused (the edits stay on screen) or the list lacks the company.
+  bool showFound(const QString& reference, const QString& contact);
 
   // The input guard: fields editable only while the lists name existing entries.
   void subComboProtection();
@@ -110,6 +118,7 @@ class frmWiku : public QWidget {
   void layOutLists();
   void connectHandlers();
   void connectKeyHandlers();
+  void connectFindKey();
 
   // One list filler, one record reader and one edit collector serve both lists.
   void fillList(platform::ComboBox* list, QStringList names);

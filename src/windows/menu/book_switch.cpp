@@ -27,15 +27,11 @@ bool sourceRefused(const QString& source) {
 
 }  // namespace
 
-void subSwitchBooks(frmWmenu& menu) {
-  frmWiku& main = menu.mainWindow();
+frmWiku* switchBooks(frmWiku& main, QObject* busy) {
   // While the menu was open the lists' timer may have shown the record again, marking it for
   // writing back: it goes to the book it was read from now, never into the other book's rows
   // of the same name. A refusal has been told and keeps the book.
-  if (!main.writeBack()) {
-    menu.subUnload();
-    return;
-  }
+  if (!main.writeBack()) return nullptr;
   const QString previous = modMain::strSource;
   modMain::strSource = previous == QLatin1String("clientes") ? QStringLiteral("fornecedores")
                                                              : QStringLiteral("clientes");
@@ -46,10 +42,13 @@ void subSwitchBooks(frmWmenu& menu) {
     modMsgBox::showMessage(QStringLiteral("103"), saveRefusedText(), kMessageWidth,
                            modMsgBox::kOneLineHeight, modMsgBox::kOneLineExtraWidth,
                            platform::outerWidthTwips(&main), platform::outerHeightTwips(&main));
-    menu.subUnload();
-    return;
+    return nullptr;
   }
-  mainhost::reload(&menu);
+  return mainhost::reload(busy);
+}
+
+void subSwitchBooks(frmWmenu& menu) {
+  switchBooks(menu.mainWindow(), &menu);
   menu.subUnload();
 }
 

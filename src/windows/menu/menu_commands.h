@@ -1,5 +1,7 @@
 #pragma once
 
+class QObject;
+class frmWiku;
 class frmWmenu;
 
 // The commands of the menu's entries. Each ends by unloading the menu window; the notes and
@@ -8,6 +10,10 @@ namespace menu {
 
 // Switches between the customer and the supplier book and rebuilds the main window.
 void subSwitchBooks(frmWmenu& menu);
+// The switch itself, also for the find window: writes MAIN back, stores the other book and
+// rebuilds the main window on it (MAIN is destroyed once BUSY is). The new main window, or
+// nullptr when the store refused (the user has been told and the book stays).
+frmWiku* switchBooks(frmWiku& main, QObject* busy);
 // The shown record's post-office-box block (street block when it has no box) to the clipboard.
 void subCopyPostal(frmWmenu& menu);
 // The shown record's street block to the clipboard.

@@ -1,0 +1,17 @@
+#pragma once
+
+class frmWiku;
+
+// What Ctrl+F in the main window does, and the index's upkeep while the program runs.
+namespace findwindow {
+
+// Writes MAIN's pending edits back (a refusal is told and nothing opens), opens the find window
+// over it and shows the company chosen there, switching the book when it is the other one's.
+void open(frmWiku& main);
+
+// Brings the changes queued for the find index in, a few companies at a time in the
+// program's idle moments, until none is left: a book's first index is built this way without
+// keeping the person waiting.
+void startUpkeep();
+
+}  // namespace findwindow

@@ -1,0 +1,104 @@
+#include "windows/find/find_results.h"
+
+#include <QPoint>
+
+#include "app/catalogue.h"
+
+namespace {
+
+// How much of a long text (a note) is shown before the match.
+constexpr qsizetype kLeadingCharacters = 24;
+constexpr qsizetype kShownCharacters = 80;
+
+QString bookTitle(const QString& book) {
+  return book == QLatin1String("fornecedores") ? catalogue::strSuppliers : catalogue::strCustomers;
+}
+
+}  // namespace
+
+QString fieldCaption(const QString& column) {
+  static const QHash<QString, const QString*> captions{
+      {"ref", &catalogue::strCapDesignation}, {"ref1", &catalogue::strCapStreet},
+      {"ref2", &catalogue::strCapLocality},   {"ref3", &catalogue::strCapPostCode},
+      {"ref4", &catalogue::strCapPostOffice}, {"ref5", &catalogue::strCapPoBox},
+      {"ref6", &catalogue::strCapCountry},    {"ref7", &catalogue::strCapWebsite},
+      {"ref8", &catalogue::strCapTaxNumber},  {"ref9", &catalogue::strCapDistance},
+      {"com", &catalogue::strCapContacts},    {"ref10", &catalogue::strCapPhone},
+      {"ref11", &catalogue::strCapFax},       {"ref12", &catalogue::strCapMobile},
+      {"ref13", &catalogue::strCapEmail},     {"ref14", &catalogue::strCapNotes},
+      {"ref15", &catalogue::strCapNotes}};
+  const QString* caption = captions.value(column);
+  return caption ? caption->trimmed() : QString();
+}
+
+FindResults::FindResults(store::FindIndex& index, QObject* parent)
+    : QAbstractTableModel(parent), m_index(index) {}
+
+void FindResults::setResults(const QList<store::FoundCompany>& companies, const QString& text,
+                             const QString& activeBook) {
+  beginResetModel();
+  m_companies = companies;
+  m_text = text;
+  m_activeBook = activeBook;
+  m_places.clear();
+  endResetModel();
+}
+
+const store::FoundPlace& FindResults::place(int row) const {
+  auto found = m_places.find(row);
+  if (found == m_places.end()) found = m_places.insert(row, m_index.place(company(row), m_text));
+  return *found;
+}
+
+int FindResults::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(m_companies.size());
+}
+
+int FindResults::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FindResults::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != kMatchRole)) return {};
+  const store::FoundCompany& found = company(index.row());
+  switch (index.column()) {
+    case Company:
+      if (role != Qt::DisplayRole) return {};
+      return found.book == m_activeBook ? found.name
+                                        : QString("%1 [%2]").arg(found.name, bookTitle(found.book));
+    case Contact:
+      return role == Qt::DisplayRole ? place(index.row()).contact : QVariant();
+    case Field:
+      return role == Qt::DisplayRole ? fieldCaption(place(index.row()).column) : QVariant();
+    case Found: {
+      const store::FoundPlace& where = place(index.row());
+      qsizetype start = 0;
+      const QString line = where.line(&start);
+      // A long line shows from a little before the match.
+      const qsizetype from = qMax<qsizetype>(0, start - kLeadingCharacters);
+      const QString shown =
+          (from > 0 ? QStringLiteral("…") : QString()) + line.mid(from, kShownCharacters);
+      if (role == Qt::DisplayRole) return shown;
+      const qsizetype matchStart = start - from + (from > 0 ? 1 : 0);
+      return QPoint(int(matchStart), int(qMin(where.length, shown.size() - matchStart)));
+    }
+    default:
+      return {};
+  }
+}
+
+QVariant FindResults::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case Company:
+      return catalogue::strFindCompany;
+    case Contact:
+      return catalogue::strFindContact;
+    case Field:
+      return catalogue::strFindField;
+    case Found:
+      return catalogue::strFindFound;
+    default:
+      return {};
+  }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+
+#include "store/find_index.h"
+
+// The companies found, one row each: the company (marked with its book's title when it is the
+// other book's), the contact, the field and the matching part of its text. Where a company
+// holds the words is worked out only for the rows that are shown.
+class FindResults : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  enum Column { Company, Contact, Field, Found, ColumnCount };
+  // The matching part of the Found column: a QPoint of its start and length in the text.
+  static constexpr int kMatchRole = Qt::UserRole;
+
+  FindResults(store::FindIndex& index, QObject* parent);
+
+  // The rows for TEXT, found anew.
+  void setResults(const QList<store::FoundCompany>& companies, const QString& text,
+                  const QString& activeBook);
+  const store::FoundCompany& company(int row) const { return m_companies.at(row); }
+  const store::FoundPlace& place(int row) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  store::FindIndex& m_index;
+  QList<store::FoundCompany> m_companies;
+  QString m_text;
+  QString m_activeBook;
+  mutable QHash<int, store::FoundPlace> m_places;
+};
+
+// The caption of the field a column of the book tables shows in the main window.
+QString fieldCaption(const QString& column);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "store/find_index.h"
+
+class QLineEdit;
+class QTreeView;
+class FindResults;
+
+// The find window: a text box whose every change lists the companies holding all its words,
+// the active book's first, and the list of them. Up and Down walk the list from the text box,
+// Enter or a double-click takes the highlighted company, Escape closes without a choice.
+// Shown modally over the main window; constructing it brings the index up to date.
+class frmFind : public QDialog {
+  Q_OBJECT
+
+ public:
+  // ACTIVE_BOOK: the prefix of the main window's book. OWNER: the window it is centred on.
+  frmFind(const QString& activeBook, QWidget* owner);
+  ~frmFind() override;
+
+  // The company taken, valid after the window was accepted, with the contact shown for it.
+  const store::FoundCompany& chosen() const { return m_chosen; }
+  const QString& chosenContact() const { return m_chosenContact; }
+
+  QLineEdit* Text1 = nullptr;  // what to find
+  QTreeView* List1 = nullptr;  // the companies found
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void layOut(QWidget* owner);
+  void search();
+  void moveHighlight(int step);
+  void choose();
+
+  QString m_activeBook;
+  store::FindIndex m_index;
+  FindResults* m_results = nullptr;
+  store::FoundCompany m_chosen;
+  QString m_chosenContact;
+};

@@ -1,0 +1,103 @@
+// Load of the find window: positions, sizes, font, colours and caption, in twips.
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <iterator>
+
+#include "app/catalogue.h"
+#include "platform/fonts.h"
+#include "platform/twips.h"
+#include "platform/window_frame.h"
+#include "windows/common/dialog_style.h"
+#include "windows/find/find_results.h"
+#include "windows/find/frmFind.h"
+
+namespace {
+
+constexpr int kWindowWidth = 8400;  // outer size, twips
+constexpr int kWindowHeight = 5000;
+constexpr int kMargin = 120;
+constexpr int kTextHeight = 285;
+// Widths of the company, contact and field columns; the found text takes the rest.
+constexpr int kColumnWidths[] = {2200, 1400, 1100};
+
+// Draws the found text with its matching part in bold.
+class MatchDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    item.widget->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+    const QPoint match = index.data(FindResults::kMatchRole).toPoint();
+    const QString parts[] = {text.left(match.x()), text.mid(match.x(), match.y()),
+                             text.mid(match.x() + match.y())};
+    QRect area = item.rect.adjusted(3, 0, -3, 0);
+    painter->save();
+    painter->setPen(item.palette.color(
+        item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    for (int i = 0; i < 3 && area.width() > 0; ++i) {
+      QFont font = item.font;
+      font.setBold(i == 1);
+      painter->setFont(font);
+      const QFontMetrics metrics(font);
+      painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                        metrics.elidedText(parts[i], Qt::ElideRight, area.width()));
+      area.setLeft(area.left() + metrics.horizontalAdvance(parts[i]));
+    }
+    painter->restore();
+  }
+};
+
+}  // namespace
+
+void frmFind::layOut(QWidget* owner) {
+  setWindowFlags(dialogstyle::fixedDialogFlags());
+  setWindowTitle(QStringLiteral("  ") + catalogue::strFindCaption);
+  dialogstyle::paintGrey(this);
+  // Centred over the main window.
+  const int left = owner ? platform::outerLeftTwips(owner) +
+                               (platform::outerWidthTwips(owner) - kWindowWidth) / 2
+                         : 0;
+  const int top = owner ? platform::outerTopTwips(owner) +
+                              (platform::outerHeightTwips(owner) - kWindowHeight) / 2
+                        : 0;
+  platform::setOuterGeometryTwips(this, left, top, kWindowWidth, kWindowHeight);
+  const int innerWidth = platform::pixelsToTwipsX(width());
+  const int innerHeight = platform::pixelsToTwipsY(height());
+  setFont(platform::arial8());
+
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  platform::placeTwips(Text1, kMargin, kMargin, innerWidth - 2 * kMargin, kTextHeight);
+  QPalette white = Text1->palette();
+  white.setColor(QPalette::Base, Qt::white);
+  Text1->setPalette(white);
+
+  List1 = new QTreeView(this);
+  List1->setObjectName(QStringLiteral("List1"));
+  const int listTop = 2 * kMargin + kTextHeight;
+  platform::placeTwips(List1, kMargin, listTop, innerWidth - 2 * kMargin,
+                       innerHeight - listTop - kMargin);
+  List1->setPalette(white);
+  List1->setRootIsDecorated(false);
+  List1->setUniformRowHeights(true);
+  List1->setAllColumnsShowFocus(true);
+  List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  List1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  List1->setFocusPolicy(Qt::ClickFocus);
+  List1->setModel(m_results);
+  List1->setItemDelegateForColumn(FindResults::Found, new MatchDelegate(List1));
+  for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
+    List1->setColumnWidth(column, platform::twipsToPixelsX(kColumnWidths[column]));
+  List1->header()->setStretchLastSection(true);
+  List1->header()->setSectionsMovable(false);
+
+  Text1->setFocus();
+}

@@ -1,0 +1,395 @@
+// The find window on real widgets against a real database file: Ctrl+F from the main window,
+// what matches and in which order, choosing a company (also of the other book), text that
+// looks like query syntax, and the index following every change and surviving damage.
+#include <QApplication>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeView>
+
+#include "app/catalogue.h"
+#include "app/modMain.h"
+#include "common/modal_watch.h"
+#include "store/book.h"
+#include "store/statements.h"
+#include "store/store_state.h"
+#include "support/program_folder.h"
+#include "windows/find/find_command.h"
+#include "windows/find/find_results.h"
+#include "windows/find/frmFind.h"
+#include "windows/main/frmWiku.h"
+#include "windows/main/main_window_host.h"
+
+using testsupport::ProgramFolder;
+
+namespace {
+
+const QString kCustomers = QStringLiteral("clientes");
+const QString kSuppliers = QStringLiteral("fornecedores");
+
+// A result row as "company|contact|field|matching part".
+QString rowText(const QAbstractItemModel* model, int row) {
+  const QString found = model->index(row, FindResults::Found).data().toString();
+  const QPoint match =
+      model->index(row, FindResults::Found).data(FindResults::kMatchRole).toPoint();
+  return QStringList{model->index(row, FindResults::Company).data().toString(),
+                     model->index(row, FindResults::Contact).data().toString(),
+                     model->index(row, FindResults::Field).data().toString(),
+                     found.mid(match.x(), match.y())}
+      .join('|');
+}
+
+QStringList rowTexts(const QTreeView* list) {
+  QStringList rows;
+  for (int row = 0; row < list->model()->rowCount(); ++row) rows << rowText(list->model(), row);
+  return rows;
+}
+
+// Types TEXT key by key; a character no key of QTest makes arrives as a typed text would.
+void type(QLineEdit* edit, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(edit, c.toLatin1());
+    else
+      edit->insert(QString(c));
+  }
+}
+
+// The companies of the result rows.
+QStringList companies(const QStringList& rows) {
+  QStringList names;
+  for (const QString& row : rows) names << row.section('|', 0, 0);
+  return names;
+}
+
+}  // namespace
+
+class TestFind : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    modMain::strLanguage = QStringLiteral("uk");
+    catalogue::fillCatalogue(QStringLiteral("uk"), QStringLiteral("maker@example.org"));
+    frmWiku::setFindOpener(findwindow::open);
+  }
+
+  void init() {
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("wiKu")).clear();
+    m_folder = std::make_unique<ProgramFolder>("uk");
+    m_folder->setSettings(1000, 800, kCustomers);
+    for (const QString& statement : store::memoTableCreation()) m_folder->exec(statement);
+    m_folder->addReference(kCustomers, "José Ótica Lda", {"Rua Augusta 120", "Lisboa"});
+    m_folder->addContact(kCustomers, "José Ótica Lda", "Maria Silva",
+                         {"+351 21 342 1234", "", "", "maria.silva@otica.pt"});
+    m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES (?, ?)",
+                   {"José Ótica Lda", "Pagamento a 30 dias\nCliente desde 2019"});
+    m_folder->addReference(kCustomers, "Jose Ferreira & Filhos",
+                           {"Avenida da Liberdade 5", "Porto"});
+    m_folder->addContact(kCustomers, "Jose Ferreira & Filhos", "João Pinto",
+                         {"22 555 0101", "", "", "joao@ferreira.pt"});
+    m_folder->addReference(kCustomers, "Augusto Mendes", {"", "Braga", "", "", "", "مصر"});
+    m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES (?, ?)",
+                   {"Augusto Mendes", "Warehouse near the station"});
+    m_folder->addReference(kCustomers, "Porto Seguro", {"", "Oriente"});
+    m_folder->addReference(kCustomers, "Portobello");
+    m_folder->addReference(kSuppliers, "Ótica Central", {"", "Lisboa"});
+    m_folder->addContact(kSuppliers, "Ótica Central", "Rui", {"21 000 1111"});
+  }
+
+  void cleanup() {
+    if (frmWiku* main = mainhost::current()) main->close();
+    QTest::qWait(0);  // destroys the closed and the replaced windows
+    m_folder.reset();
+  }
+
+  void matchRules_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("accents and case ignored")
+        << "jose"
+        << QStringList{"José Ótica Lda||Assignment|José",
+                       "Jose Ferreira & Filhos||Assignment|Jose"};
+    QTest::newRow("other book after the active one")
+        << "OTICA"
+        << QStringList{"José Ótica Lda||Assignment|Ótica",
+                       "Ótica Central [Suppliers]||Assignment|Ótica"};
+    QTest::newRow("phone by its digits")
+        << "213421234" << QStringList{"José Ótica Lda|Maria Silva|Phone|21 342 1234"};
+    QTest::newRow("phone by its groups")
+        << "342 1234" << QStringList{"José Ótica Lda|Maria Silva|Phone|342"};
+    QTest::newRow("part of an e-mail address")
+        << "silva@otica" << QStringList{"José Ótica Lda|Maria Silva|Email|silva"};
+    QTest::newRow("a word of the notes") << "30 dias" << QStringList{"José Ótica Lda||Notes|30"};
+    QTest::newRow("start of a word")
+        << "lib" << QStringList{"Jose Ferreira & Filhos||Street address|Lib"};
+    QTest::newRow("digits inside a number")
+        << "42123" << QStringList{"José Ótica Lda|Maria Silva|Phone|42 123"};
+    QTest::newRow("a name before a field")
+        << "augus"
+        << QStringList{"Augusto Mendes||Assignment|Augus", "José Ótica Lda||Street address|Augus"};
+    QTest::newRow("a whole word before a part, a name before a field")
+        << "porto"
+        << QStringList{"Porto Seguro||Assignment|Porto", "Portobello||Assignment|Porto",
+                       "Jose Ferreira & Filhos||Address|Porto"};
+    QTest::newRow("every word in one company")
+        << "jose liberdade" << QStringList{"Jose Ferreira & Filhos||Assignment|Jose"};
+    QTest::newRow("words spread over a company's fields and contacts")
+        << "lisboa maria" << QStringList{"José Ótica Lda||Address|Lisboa"};
+    QTest::newRow("right-to-left text") << "مصر" << QStringList{"Augusto Mendes||Country|مصر"};
+    QTest::newRow("nothing") << "xyz" << QStringList{};
+  }
+  void matchRules() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QCOMPARE(find(typed), rows);
+  }
+
+  // Query syntax of the engine and of SQL, and texts no company holds, are only looked for.
+  void inputIsOnlyText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    const QStringList bothJose{"José Ótica Lda", "Jose Ferreira & Filhos"};
+    QTest::newRow("quote") << "\"jose" << bothJose;
+    QTest::newRow("star") << "jose*" << bothJose;
+    QTest::newRow("minus") << "-jose" << bothJose;
+    QTest::newRow("caret") << "^jose" << bothJose;
+    QTest::newRow("column syntax") << "jose:porto" << QStringList{"Jose Ferreira & Filhos"};
+    // As syntax, OR would also give the other company of "porto", which has no "or...".
+    QTest::newRow("OR is a word") << "porto OR oriente" << QStringList{"Porto Seguro"};
+    QTest::newRow("NEAR is a word") << "NEAR" << QStringList{"Augusto Mendes"};
+    QTest::newRow("NEAR with distance") << "jose NEAR/2 porto" << QStringList{};
+    QTest::newRow("SQL") << "jose'; DROP TABLE clientesRef; --" << QStringList{};
+    QTest::newRow("only signs") << "\" * - : ^ ()" << QStringList{};
+    QTest::newRow("emoji beside a word") << "jose 😀" << bothJose;
+    QTest::newRow("emoji alone") << "😀" << QStringList{};
+    QTest::newRow("lone combining accent") << QString(QChar(0x0301)) << QStringList{};
+    QTest::newRow("10,000 letters") << QString(10000, 'a') << QStringList{};
+    QString words;
+    for (int i = 0; words.size() < 10000; ++i) words += QString("jose w%1 ").arg(i);
+    QTest::newRow("10,000 characters of words") << words.left(10000) << QStringList{};
+    QTest::newRow("a long text of one company's words")
+        << QString("lisboa maria ").repeated(770) << QStringList{"José Ótica Lda"};
+  }
+  void inputIsOnlyText() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    QCOMPARE(companies(find(typed, Pasted)), found);
+    QCOMPARE(m_folder->value("SELECT count(*) FROM clientesRef").toInt(), 5);
+  }
+
+  void enterShowsTheCompanyAndContact_data() {
+    QTest::addColumn<QString>("from");
+    QTest::newRow("reference list") << "Combo1";
+    QTest::newRow("contact list") << "Combo2";
+    QTest::newRow("a reference field") << "Text3";
+    QTest::newRow("a contact field") << "Text14";
+  }
+  void enterShowsTheCompanyAndContact() {
+    QFETCH(QString, from);
+    frmWiku* main = openMain();
+    QVERIFY(main);
+    QWidget* control = main->findChild<QWidget*>(from);
+    QVERIFY(control);
+    control->setFocus();
+    runFind(main, control, [](frmFind* find) {
+      QTest::keyClicks(find->Text1, "342 1234");
+      QTest::keyClick(find->Text1, Qt::Key_Return);
+    });
+    QCOMPARE(main->Combo1->currentText(), QStringLiteral("José Ótica Lda"));
+    QCOMPARE(main->Combo2->currentText(), QStringLiteral("Maria Silva"));
+    QCOMPARE(main->Text10->text(), QStringLiteral("+351 21 342 1234"));
+    QCOMPARE(main->Text1->text(), QStringLiteral("Rua Augusta 120"));
+  }
+
+  void upAndDownWalkTheResults() {
+    frmWiku* main = openMain();
+    QVERIFY(main);
+    runFind(main, main->Combo1, [](frmFind* find) {
+      QTest::keyClicks(find->Text1, "porto");
+      QTest::keyClick(find->Text1, Qt::Key_Down);
+      QTest::keyClick(find->Text1, Qt::Key_Down);
+      QTest::keyClick(find->Text1, Qt::Key_Down);  // stays on the last
+      QTest::keyClick(find->Text1, Qt::Key_Up);
+      QTest::keyClick(find->Text1, Qt::Key_Enter);
+    });
+    QCOMPARE(main->Combo1->currentText(), QStringLiteral("Portobello"));
+  }
+
+  void doubleClickShowsTheCompany() {
+    frmWiku* main = openMain();
+    QVERIFY(main);
+    runFind(main, main->Combo1, [](frmFind* find) {
+      QTest::keyClicks(find->Text1, "ferreira");
+      QCOMPARE(find->List1->model()->rowCount(), 1);
+      QVERIFY(QTest::qWaitForWindowExposed(find));
+      const QRect cell = find->List1->visualRect(find->List1->model()->index(0, 0));
+      // A double-click is a click followed by the second press.
+      QTest::mouseClick(find->List1->viewport(), Qt::LeftButton, {}, cell.center());
+      QTest::mouseDClick(find->List1->viewport(), Qt::LeftButton, {}, cell.center());
+    });
+    QCOMPARE(main->Combo1->currentText(), QStringLiteral("Jose Ferreira & Filhos"));
+    QCOMPARE(main->Combo2->currentText(), QStringLiteral("João Pinto"));
+  }
+
+  void escapeChangesNothing() {
+    frmWiku* main = openMain();
+    QVERIFY(main);
+    const QString shown = main->Combo1->currentText();
+    runFind(main, main->Combo1, [](frmFind* find) {
+      QTest::keyClicks(find->Text1, "ferreira");
+      QTest::keyClick(find->Text1, Qt::Key_Escape);
+    });
+    QCOMPARE(main->Combo1->currentText(), shown);
+    QCOMPARE(mainhost::current(), main);
+  }
+
+  void choosingTheOtherBookSwitches() {
+    frmWiku* main = openMain();
+    QVERIFY(main);
+    runFind(main, main->Combo1, [](frmFind* find) {
+      QTest::keyClicks(find->Text1, "21 000");
+      QCOMPARE(rowTexts(find->List1), QStringList{"Ótica Central [Suppliers]|Rui|Phone|21"});
+      QTest::keyClick(find->Text1, Qt::Key_Return);
+    });
+    QTest::qWait(0);
+    frmWiku* suppliers = mainhost::current();
+    QVERIFY(suppliers && suppliers != main);
+    QCOMPARE(suppliers->windowTitle(), QStringLiteral("Suppliers"));
+    QCOMPARE(suppliers->Combo1->currentText(), QStringLiteral("Ótica Central"));
+    QCOMPARE(suppliers->Combo2->currentText(), QStringLiteral("Rui"));
+    QCOMPARE(m_folder->value("SELECT wiKuSource FROM abcSystem").toString(), kSuppliers);
+  }
+
+  // What is on screen is in the file, and so in the index, before the first word is typed.
+  void pendingEditsAreWrittenFirst() {
+    frmWiku* main = openMain();
+    QVERIFY(main);
+    QVERIFY(main->showFound("José Ótica Lda", {}));
+    main->Text2->setText("Coimbra");
+    QCOMPARE(find("coimbra", Typed, main), QStringList{"José Ótica Lda||Address|Coimbra"});
+    QCOMPARE(m_folder->value("SELECT ref2 FROM clientesRefData WHERE ref = 'José Ótica Lda'"),
+             QVariant("Coimbra"));
+  }
+
+  void indexFollowsEveryChange_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("a field written back") << "write-back"
+                                          << "coimbra" << QStringList{"José Ótica Lda"};
+    QTest::newRow("a company added") << "add"
+                                     << "nova" << QStringList{"Nova Empresa"};
+    QTest::newRow("a company deleted") << "delete"
+                                       << "augusto" << QStringList{};
+    QTest::newRow("a contact deleted") << "delete contact"
+                                       << "213421234" << QStringList{};
+    QTest::newRow("notes changed") << "notes"
+                                   << "urgente" << QStringList{"José Ótica Lda"};
+    QTest::newRow("another program's change") << "other program"
+                                              << "faro" << QStringList{"Jose Ferreira & Filhos"};
+  }
+  void indexFollowsEveryChange() {
+    QFETCH(QString, change);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    frmWiku* main = openMain();
+    QVERIFY(main);
+    find("jose", Typed, main);  // the index is built before the change
+    const store::Book book(kCustomers);
+    if (change == "write-back") {
+      QVERIFY(main->showFound("José Ótica Lda", {}));
+      main->Text2->setText("Coimbra");
+      main->Combo1_DropDown();
+    } else if (change == "add") {
+      QCOMPARE(book.addReference(store::dbMain, "Nova Empresa"), 0);
+    } else if (change == "delete") {
+      QCOMPARE(book.deleteReference(store::dbMain, "Augusto Mendes"), 0);
+    } else if (change == "delete contact") {
+      QCOMPARE(book.deleteContact(store::dbMain, "José Ótica Lda", "Maria Silva"), 0);
+    } else if (change == "notes") {
+      m_folder->exec("UPDATE clientesRefMemo SET ref15 = 'Urgente' WHERE ref = 'José Ótica Lda'");
+    } else if (change == "other program") {
+      m_folder->exec("UPDATE clientesRefData SET ref2 = 'Faro' WHERE ref LIKE 'Jose F%'");
+    }
+    QCOMPARE(companies(find(typed, Typed, main)), found);
+  }
+
+  void damagedIndexIsRebuilt_data() {
+    QTest::addColumn<QStringList>("damage");
+    QTest::newRow("full-text table dropped") << QStringList{"DROP TABLE wikuFind"};
+    QTest::newRow("queue dropped") << QStringList{"DROP TABLE wikuFindPending"};
+    QTest::newRow("company rows lost") << QStringList{
+        "DELETE FROM wikuFindCompanies WHERE docid = "
+        "(SELECT min(docid) FROM wikuFindCompanies)"};
+    QTest::newRow("full-text pages damaged")
+        << QStringList{"UPDATE wikuFind_segdir SET root = zeroblob(length(root))"};
+    QTest::newRow("a trigger dropped, then a change it missed")
+        << QStringList{"DROP TRIGGER wikuFind_clientesRefData_update",
+                       "UPDATE clientesRefData SET ref2 = 'Lisboa' WHERE ref = 'Augusto Mendes'"};
+  }
+  void damagedIndexIsRebuilt() {
+    QFETCH(QStringList, damage);
+    frmWiku* main = openMain();
+    QVERIFY(main);
+    find("lisboa", Typed, main);
+    for (const QString& statement : damage) m_folder->exec(statement);
+    QStringList expected{"José Ótica Lda", "Ótica Central [Suppliers]"};
+    if (damage.last().contains("Augusto")) expected.insert(1, "Augusto Mendes");
+    QCOMPARE(companies(find("lisboa", Typed, main)), expected);
+  }
+
+ private:
+  enum Entry { Typed, Pasted };
+
+  frmWiku* openMain() {
+    frmWiku* main = mainhost::open();
+    return QTest::qWaitForWindowActive(main) ? main : nullptr;
+  }
+
+  // Ctrl+F in CONTROL of MAIN, then ACTION in the find window's own modal loop.
+  void runFind(frmWiku* main, QWidget* control, const std::function<void(frmFind*)>& action) {
+    bool ran = false;
+    ModalWatch watch([&](QWidget* window) {
+      auto* find = qobject_cast<frmFind*>(window);
+      if (!find) return ModalWatch::dismiss(window);
+      QTimer::singleShot(0, find, [&, find] {
+        action(find);
+        ran = true;
+        if (find->isVisible()) find->reject();
+      });
+    });
+    // The shortcut belongs to the active window: after a modal window closes, the main window
+    // is made active again first, as the window manager would.
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    if (!control->hasFocus()) control->setFocus();
+    QTest::keyClick(control, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(ran);
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  // The result rows for TEXT, typed key by key or pasted at once, in MAIN's find window (a
+  // main window opened for it when none is given).
+  QStringList find(const QString& text, Entry entry = Typed, frmWiku* main = nullptr) {
+    if (!main) main = mainhost::current() ? mainhost::current() : openMain();
+    QStringList rows;
+    if (!main) return {"no main window"};
+    runFind(main, main->Combo1, [&](frmFind* find) {
+      if (entry == Typed)
+        type(find->Text1, text);
+      else
+        find->Text1->setText(text);
+      rows = rowTexts(find->List1);
+      QTest::keyClick(find->Text1, Qt::Key_Escape);
+    });
+    return rows;
+  }
+
+  std::unique_ptr<ProgramFolder> m_folder;
+};
+
+QTEST_MAIN(TestFind)
+#include "test_find.moc"
