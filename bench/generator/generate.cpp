@@ -37,6 +37,16 @@ const std::array<const char*, 5> kNotes = {"Calls before noon", "Orders monthly"
                                            "Speaks Portuguese", "Prefers e-mail",
                                            "Accounts department"};
 
+const std::array<const char*, 8> kNoteLines = {
+    "Payment at 30 days, invoices to the accounts department.",
+    "Delivery to the warehouse behind the station, gate 4.",
+    "Asked for a new price list in spring; send the catalogue.",
+    "Prefers calls in the morning; the owner speaks Spanish.",
+    "Samples sent last year were returned unopened.",
+    "Discount of 5 % on orders above 1000 units.",
+    "Closed in August for the summer holidays.",
+    "Old account moved from the Porto office."};
+
 template <size_t N>
 QString pick(const std::array<const char*, N>& words, std::mt19937& random) {
   return QString::fromLatin1(words[random() % N]);
@@ -78,7 +88,16 @@ bool execute(sqlite3* db, const QString& sql) {
   return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool fillBook(sqlite3* db, int count) {
+// A notes document of three to six lines, with CR LF line ends as the notes window keeps them.
+QString notesDocument(std::mt19937& random) {
+  QStringList lines;
+  const int count = 3 + int(random() % 4);
+  for (int i = 0; i < count; ++i) lines << pick(kNoteLines, random);
+  return lines.join("\r\n");
+}
+
+bool fillBook(sqlite3* db, int count, int notesEvery) {
+  Insert memo(db, "INSERT INTO clientesRefMemo (ref, ref15) VALUES (?, ?)");
   Insert ref(db, "INSERT INTO clientesRef (ref) VALUES (?)");
   Insert refData(db,
                  "INSERT INTO clientesRefData (ref, ref1, ref2, ref3, ref4, ref5, ref6, ref7, "
@@ -107,6 +126,8 @@ bool fillBook(sqlite3* db, int count) {
                            pick(kNotes, random)}))
         return false;
     }
+    if (notesEvery > 0 && index % notesEvery == 0 && !memo.run({name, notesDocument(random)}))
+      return false;
   }
   return true;
 }
@@ -127,7 +148,7 @@ QString contactName(int reference, int number) {
       QString::fromLatin1(kSurnames[(reference / 3 + number) % kSurnames.size()]));
 }
 
-QString generateBook(const QString& path, int count) {
+QString generateBook(const QString& path, int count, int notesEvery) {
   if (const int error = store::createDatabase(path, QString()); error != 0)
     return QString("the store could not create %1 (error %2)").arg(path).arg(error);
   sqlite3* db = nullptr;
@@ -139,7 +160,7 @@ QString generateBook(const QString& path, int count) {
   bool ok = execute(db, "BEGIN");
   for (const QString& statement : store::memoTableCreation()) ok = ok && execute(db, statement);
   ok = ok && execute(db, "UPDATE abcSystem SET wiKuLanguage = 'uk', wiKuSource = 'clientes'");
-  ok = ok && fillBook(db, count);
+  ok = ok && fillBook(db, count, notesEvery);
   ok = ok && execute(db, "COMMIT");
   const QString message = ok ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
   if (!ok) execute(db, "ROLLBACK");

@@ -8,8 +8,9 @@ namespace bench {
 
 // Creates the plain (unencrypted) database PATH with COUNT customer references, each with its
 // RefData row and three contacts (RefCom and RefComData rows), the notes tables, and the
-// language "uk". Returns an empty text, or what failed.
-QString generateBook(const QString& path, int count);
+// language "uk". With NOTES_EVERY > 0, every NOTES_EVERY-th reference (the first included) also
+// has a notes document of a few lines. Returns an empty text, or what failed.
+QString generateBook(const QString& path, int count, int notesEvery = 0);
 
 // The name of reference INDEX (0-based) as generated: unique, ASCII, sorted as numbered.
 QString referenceName(int index);

@@ -1,0 +1,129 @@
+#include "measure_find.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeView>
+#include <QWindow>
+#include <algorithm>
+#include <vector>
+
+#include "app/modMain.h"
+#include "app/startup.h"
+#include "peak_memory.h"
+#include "program_placed_in.h"
+#include "raw_fts.h"
+#include "windows/find/frmFind.h"
+#include "windows/main/frmWiku.h"
+
+namespace bench {
+namespace {
+
+// What a person types into the find window; every prefix of three or more characters is
+// one keystroke measured. Words of names, fields, contacts, e-mails, phones and notes, some
+// common, some rare, and one found nowhere.
+const char* const kQueries[] = {"atlantic",    "leeds",          "silva",          "station road",
+                                "walker bath", "kestrel 000457", "anna@atlantic1", "+44 1 23",
+                                "warehouse",   "30 days",        "spanish owner",  "xyzzy"};
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool waitExposed(QWidget* window) {
+  const QDeadlineTimer deadline(60000);
+  while (!deadline.hasExpired()) {
+    if (window->windowHandle() && window->windowHandle()->isExposed()) return true;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return false;
+}
+
+// Starts the program in FOLDER as start-up does; the main window once it is on screen.
+frmWiku* startProgram(const QString& folder) {
+  static ProgramPlacedIn placed(folder);
+  qputenv("WIKU_PASSWORD", "");
+  QStandardPaths::setTestModeEnabled(true);
+  if (!modMain::subStartup()) return nullptr;
+  frmWiku* window = modMain::mainWindow();
+  if (!window || !waitExposed(window)) return nullptr;
+  QApplication::processEvents();
+  return window;
+}
+
+}  // namespace
+
+QString measureFirstStart(const QString& folder, FirstStart& out) {
+  frmWiku* window = startProgram(folder);
+  if (!window) return "the main window did not open";
+  out.shownMiB = peakResidentMiB();
+  RawFts raw(folder + "/wiKu.mdb");
+  QElapsedTimer total, step, poll;
+  total.start();
+  poll.start();
+  const QDeadlineTimer deadline(30 * 60 * 1000);
+  while (!deadline.hasExpired()) {
+    step.start();
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    out.longestStepMs = std::max(out.longestStepMs, step.nsecsElapsed() / 1e6);
+    if (poll.elapsed() >= 50) {
+      poll.restart();
+      if (raw.indexBuilt()) {
+        out.buildMs = total.nsecsElapsed() / 1e6;
+        out.builtMiB = peakResidentMiB();
+        window->close();
+        return {};
+      }
+    }
+  }
+  return "the index was not built in 30 minutes";
+}
+
+QString measureSearches(const QString& folder, Searches& out) {
+  frmWiku* window = startProgram(folder);
+  if (!window) return "the main window did not open";
+  out.shownMiB = peakResidentMiB();
+  RawFts raw(folder + "/wiKu.mdb");
+  if (!raw.isOpen() || !raw.indexBuilt()) return "the index is not in place";
+  frmFind find(QStringLiteral("clientes"), window);
+  find.show();
+  if (!waitExposed(&find)) return "the find window did not show";
+  std::vector<double> ours, raws, ratios;
+  for (const char* query : kQueries) {
+    const QString text = QString::fromUtf8(query);
+    for (qsizetype length = 3; length <= text.size(); ++length) {
+      find.Text1->setText(text.left(length - 1));
+      QApplication::processEvents();
+      const QChar key = text[length - 1];
+      QElapsedTimer timer;
+      timer.start();
+      QTest::keyClick(find.Text1, key.toLatin1());
+      find.List1->viewport()->repaint();
+      const double keyMs = timer.nsecsElapsed() / 1e6;
+      timer.restart();
+      if (raw.query(text.left(length)) < 0) return "the raw query failed";
+      const double rawMs = timer.nsecsElapsed() / 1e6;
+      if (find.Text1->text() != text.left(length)) return "the key did not reach the window";
+      ours.push_back(keyMs);
+      raws.push_back(rawMs);
+      ratios.push_back(keyMs / std::max(rawMs, 1e-3));
+    }
+  }
+  out.keystrokes = int(ours.size());
+  out.keyMs = median(ours);
+  out.rawMs = median(raws);
+  out.ratio = median(ratios);
+  out.slowestKeyMs = *std::max_element(ours.begin(), ours.end());
+  out.searchedMiB = peakResidentMiB();
+  find.close();
+  window->close();
+  return {};
+}
+
+}  // namespace bench
