@@ -10,10 +10,10 @@
 
 #include "generate.h"
 #include "maintenance/book_import.h"
-#include "maintenance/book_rows.h"
 #include "maintenance/exchange.h"
 #include "raw_rows.h"
 #include "store/book.h"
+#include "store/book_rows.h"
 #include "store/dao.h"
 #include "store/errors.h"
 #include "store/file_book_store.h"
@@ -62,10 +62,9 @@ bool importBook(const QByteArray& file, const QString& path) {
   maintenance::ImportReport report;
   QString error;
   store::Database db;
-  maintenance::BookRows rows;
+  store::BookRows rows;
   const store::Book book("clientes");
-  if (open(path, db) != store::errNone ||
-      maintenance::readBookRows(db, book, rows) != store::errNone)
+  if (open(path, db) != store::errNone || store::readBookRows(db, book, rows) != store::errNone)
     return false;
   maintenance::ImportPlanner planner(rows);
   return maintenance::parseExchange(

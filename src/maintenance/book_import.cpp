@@ -93,25 +93,25 @@ quint32 ImportPlanner::merge(ImportPlan::Record& record, const QStringList& give
   return changed;
 }
 
-ImportPlanner::ImportPlanner(const BookRows& rows) {
+ImportPlanner::ImportPlanner(const store::BookRows& rows) {
   // The book as it is: every company and contact with rows, listed or left by a delete.
-  for (const BookRow& row : rows.refs) companyIndex(row.ref, true);
-  for (const BookRow& row : rows.refData) {
+  for (const store::BookRow& row : rows.refs) companyIndex(row.ref, true);
+  for (const store::BookRow& row : rows.refData) {
     ImportPlan::Record& company = m_plan.companies[size_t(companyIndex(row.ref))];
     if (company.dataRow == 0) {
       company.dataRow = row.rowid;
       company.fields = {row.fields.cbegin(), row.fields.cend()};
     }
   }
-  for (const BookRow& row : rows.refMemo) {
+  for (const store::BookRow& row : rows.refMemo) {
     ImportPlan::Record& company = m_plan.companies[size_t(companyIndex(row.ref))];
     if (company.notesRow == 0) {
       company.notesRow = row.rowid;
       company.notes = row.fields.value(0);
     }
   }
-  for (const BookRow& row : rows.refCom) contactIndex(row.ref, row.com, true);
-  for (const BookRow& row : rows.refComData) {
+  for (const store::BookRow& row : rows.refCom) contactIndex(row.ref, row.com, true);
+  for (const store::BookRow& row : rows.refComData) {
     ImportPlan::Record& contact = m_plan.contacts[size_t(contactIndex(row.ref, row.com))];
     if (contact.dataRow == 0) {
       contact.dataRow = row.rowid;

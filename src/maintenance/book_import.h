@@ -8,9 +8,9 @@
 #include <deque>
 #include <vector>
 
-#include "maintenance/book_rows.h"
 #include "maintenance/exchange.h"
 #include "maintenance/text_store.h"
+#include "store/book_rows.h"
 
 // Merging entries read from a file into a book: by company name and, within a company, by
 // contact name, both ignoring case, so nothing is listed twice. A field given in the file
@@ -64,7 +64,7 @@ struct ImportPlan {
 class ImportPlanner {
  public:
   // ROWS: the book as it is.
-  explicit ImportPlanner(const BookRows& rows);
+  explicit ImportPlanner(const store::BookRows& rows);
 
   // Merges ENTRY into the plan, copying what it keeps.
   void add(const ImportEntry& entry);

@@ -95,6 +95,20 @@ struct CompanyTexts {
   std::span<const ContactTexts> contacts;
 };
 
+// What the deletes leave behind: they remove only the list entry (Ref, or RefCom), so a
+// company's data, contacts and notes, or a contact's data, stay in the book.
+struct DeletedContact {
+  QString company;  // the listed company it belongs to
+  ContactRecord contact;
+};
+
+struct Leftovers {
+  QList<CompanyRecord> companies;  // names with data but no list entry, with their contacts
+  QList<DeletedContact> contacts;  // contact data of listed companies without a list entry
+  // The engine's own ids of the rows that belong to them, by table, for purging.
+  QList<qlonglong> refData, refCom, refComData, refMemo;
+};
+
 // The person's own settings as stored, texts as they are kept. Reading leaves out what holds
 // no value; writing stores only the members that hold one (a position that is a whole number
 // is kept as a number).
@@ -153,6 +167,17 @@ class BookStore {
   virtual int forEachListedCompany(const Book& book,
                                    const std::function<bool(const CompanyTexts&)>& visit) = 0;
   virtual int listedCompanies(const Book& book, QList<CompanyRecord>& companies) = 0;
+
+  virtual int findLeftovers(const Book& book, Leftovers& found) = 0;
+  // Brings back the deleted company NAME (ignoring case) exactly as it was, under its stored
+  // name. errNoCurrentRecord when there is no such deleted company.
+  virtual int undeleteCompany(const Book& book, const Leftovers& found, const QString& name,
+                              QString& restoredName) = 0;
+  // Brings back a deleted contact of the listed company COMPANY.
+  virtual int undeleteContact(const Book& book, const Leftovers& found, const QString& company,
+                              const QString& contact, QString& restoredName) = 0;
+  // Removes every leftover for good, all or nothing.
+  virtual int purgeLeftovers(const Book& book, const Leftovers& found) = 0;
 
   virtual int readSettings(PersonalSettings& settings) = 0;
   // Settings that are stored already are left alone, so nothing is written when nothing changed.

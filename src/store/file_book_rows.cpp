@@ -1,6 +1,8 @@
-// The file's rows for the outputs: the mailing list, the postal listing and whole books.
+// The file's rows for the outputs, whole books and what the deletes left behind.
+#include "store/book_rows.h"
 #include "store/errors.h"
 #include "store/file_book_store.h"
+#include "store/leftovers.h"
 #include "store/listed_book.h"
 #include "store/statements.h"
 
@@ -35,6 +37,27 @@ int FileBookStore::forEachListedCompany(const Book& book,
 
 int FileBookStore::listedCompanies(const Book& book, QList<CompanyRecord>& companies) {
   return store::listedCompanies(m_db, book, companies);
+}
+
+int FileBookStore::findLeftovers(const Book& book, Leftovers& found) {
+  BookRows rows;
+  const int error = readBookRows(m_db, book, rows);
+  found = error == errNone ? store::findLeftovers(rows) : Leftovers{};
+  return error;
+}
+
+int FileBookStore::undeleteCompany(const Book& book, const Leftovers& found, const QString& name,
+                                   QString& restoredName) {
+  return store::undeleteCompany(m_db, book, found, name, restoredName);
+}
+
+int FileBookStore::undeleteContact(const Book& book, const Leftovers& found, const QString& company,
+                                   const QString& contact, QString& restoredName) {
+  return store::undeleteContact(m_db, book, found, company, contact, restoredName);
+}
+
+int FileBookStore::purgeLeftovers(const Book& book, const Leftovers& found) {
+  return store::purgeLeftovers(m_db, book, found);
 }
 
 }  // namespace store

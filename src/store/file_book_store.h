@@ -40,6 +40,13 @@ class FileBookStore : public BookStore {
                            const std::function<bool(const CompanyTexts&)>& visit) override;
   int listedCompanies(const Book& book, QList<CompanyRecord>& companies) override;
 
+  int findLeftovers(const Book& book, Leftovers& found) override;
+  int undeleteCompany(const Book& book, const Leftovers& found, const QString& name,
+                      QString& restoredName) override;
+  int undeleteContact(const Book& book, const Leftovers& found, const QString& company,
+                      const QString& contact, QString& restoredName) override;
+  int purgeLeftovers(const Book& book, const Leftovers& found) override;
+
   int readSettings(PersonalSettings& settings) override;
   int writeSettings(const PersonalSettings& settings) override;
 

@@ -8,7 +8,7 @@
 #include "maintenance/exchange.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const maintenance::BookRows empty;
+  const store::BookRows empty;
   maintenance::ImportPlanner planner(empty);
   maintenance::ImportReport report;
   QString error;

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <thread>
 
-#include "maintenance/book_rows.h"
+#include "store/book_rows.h"
 #include "store/textkey.h"
 #include "support/program_folder.h"
 #include "tool_runner.h"

@@ -1,8 +1,8 @@
 #include "command.h"
 #include "commands.h"
-#include "maintenance/leftovers.h"
 #include "open_database.h"
 #include "store/errors.h"
+#include "store/file_book_store.h"
 
 namespace dbtool {
 namespace {
@@ -19,9 +19,9 @@ class DeletedCommand : public Command {
  protected:
   int execute(Invocation& invocation) const override {
     store::Database database;
-    maintenance::BookRows rows;
-    if (!openBookRows(invocation, database, rows)) return kFailed;
-    const maintenance::Leftovers found = maintenance::findLeftovers(rows);
+    store::FileBookStore books(database);
+    store::Leftovers found;
+    if (!openLeftovers(invocation, database, books, found)) return kFailed;
     QTextStream& out = invocation.console.out;
     out << "Deleted in the " << bookName(invocation) << " book: " << found.companies.size()
         << " company(ies), " << found.contacts.size() << " contact(s)\n";
@@ -30,7 +30,7 @@ class DeletedCommand : public Command {
       if (!company.contacts.isEmpty()) out << "  (" << company.contacts.size() << " contact(s))";
       out << '\n';
     }
-    for (const maintenance::DeletedContact& deleted : found.contacts)
+    for (const store::DeletedContact& deleted : found.contacts)
       out << "contact  " << deleted.company << " / " << deleted.contact.name << '\n';
     return kDone;
   }
@@ -52,16 +52,16 @@ class UndeleteCommand : public Command {
 
   int execute(Invocation& invocation) const override {
     store::Database database;
-    maintenance::BookRows rows;
-    if (!openBookRows(invocation, database, rows)) return kFailed;
+    store::FileBookStore books(database);
+    store::Leftovers found;
+    if (!openLeftovers(invocation, database, books, found)) return kFailed;
     const store::Book book(invocation.book);
-    const maintenance::Leftovers found = maintenance::findLeftovers(rows);
     const QString name = invocation.arguments.at(0);
     QString restored;
     int error = store::errNone;
     if (invocation.parser.isSet("contact")) {
       const QString contact = invocation.parser.value("contact");
-      error = maintenance::undeleteContact(database, book, found, name, contact, restored);
+      error = books.undeleteContact(book, found, name, contact, restored);
       if (error == store::errNoCurrentRecord)
         return invocation.fail(QStringLiteral("the company %1 of the %2 book has no deleted "
                                               "contact %3 (a deleted company comes back first)")
@@ -69,7 +69,7 @@ class UndeleteCommand : public Command {
       if (error == store::errNone)
         invocation.console.out << "wiku-db: contact " << name << " / " << restored << " is back\n";
     } else {
-      error = maintenance::undeleteCompany(database, book, found, name, restored);
+      error = books.undeleteCompany(book, found, name, restored);
       if (error == store::errNoCurrentRecord)
         return invocation.fail(QStringLiteral("the %1 book has no deleted company %2")
                                    .arg(bookName(invocation), name));

@@ -33,7 +33,7 @@ class ImportCommand : public Command {
     if (!file.open(path, failure)) return invocation.fail(failure + "; nothing was imported");
 
     store::Database database;
-    maintenance::BookRows rows;
+    store::BookRows rows;
     if (!openBookRows(invocation, database, rows)) return kFailed;
     const store::Book book(invocation.book);
     maintenance::ImportPlanner planner(rows);

@@ -24,10 +24,19 @@ bool openDatabase(const Invocation& invocation, store::Database& database) {
   return true;
 }
 
-bool openBookRows(const Invocation& invocation, store::Database& database,
-                  maintenance::BookRows& rows) {
+bool openBookRows(const Invocation& invocation, store::Database& database, store::BookRows& rows) {
   if (!openDatabase(invocation, database)) return false;
-  if (const int error = maintenance::readBookRows(database, store::Book(invocation.book), rows)) {
+  if (const int error = store::readBookRows(database, store::Book(invocation.book), rows)) {
+    invocation.fail(QString::fromUtf8(store::describe(error)));
+    return false;
+  }
+  return true;
+}
+
+bool openLeftovers(const Invocation& invocation, store::Database& database, store::BookStore& books,
+                   store::Leftovers& found) {
+  if (!openDatabase(invocation, database)) return false;
+  if (const int error = books.findLeftovers(store::Book(invocation.book), found)) {
     invocation.fail(QString::fromUtf8(store::describe(error)));
     return false;
   }

@@ -1,10 +1,10 @@
 #include "command.h"
 #include "commands.h"
 #include "exclusive_use.h"
-#include "maintenance/leftovers.h"
 #include "open_database.h"
 #include "passwords.h"
 #include "store/errors.h"
+#include "store/file_book_store.h"
 
 namespace dbtool {
 namespace {
@@ -28,10 +28,10 @@ class PurgeCommand : public Command {
     const auto lock = takeExclusiveUse(invocation, *password);
     if (!lock) return kFailed;
     store::Database database;
-    maintenance::BookRows rows;
-    if (!openBookRows(invocation, database, rows)) return kFailed;
+    store::FileBookStore books(database);
+    store::Leftovers found;
+    if (!openLeftovers(invocation, database, books, found)) return kFailed;
     const store::Book book(invocation.book);
-    const maintenance::Leftovers found = maintenance::findLeftovers(rows);
     const qsizetype count =
         found.refData.size() + found.refCom.size() + found.refComData.size() + found.refMemo.size();
     QTextStream& out = invocation.console.out;
@@ -47,7 +47,7 @@ class PurgeCommand : public Command {
       if (!answer) return invocation.fail("refused: not on a terminal; give --yes to remove them");
       if (!*answer) return invocation.fail("nothing was removed");
     }
-    if (const int error = maintenance::purgeLeftovers(database, book, found))
+    if (const int error = books.purgeLeftovers(book, found))
       return invocation.fail("nothing was removed: " + QString::fromUtf8(store::describe(error)));
     out << "wiku-db: removed " << count << " row(s)\n";
     return kDone;

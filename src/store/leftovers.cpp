@@ -1,4 +1,4 @@
-#include "maintenance/leftovers.h"
+#include "store/leftovers.h"
 
 #include <QSet>
 
@@ -7,7 +7,7 @@
 #include "store/statements.h"
 #include "store/textkey.h"
 
-namespace maintenance {
+namespace store {
 namespace {
 
 int insertRow(store::Database& database, const QString& table, const QStringList& keys,
@@ -136,4 +136,4 @@ int purgeLeftovers(store::Database& database, const store::Book& book, const Lef
   });
 }
 
-}  // namespace maintenance
+}  // namespace store

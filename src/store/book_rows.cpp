@@ -1,10 +1,10 @@
-#include "maintenance/book_rows.h"
+#include "store/book_rows.h"
 
 #include "store/errors.h"
 #include "store/query.h"
 #include "store/textkey.h"
 
-namespace maintenance {
+namespace store {
 namespace {
 
 // True when the UTF-8 BYTES are plain ASCII spelling TEXT exactly.
@@ -71,4 +71,4 @@ QHash<QString, const BookRow*> firstRows(const QList<BookRow>& rows, bool byCont
   return first;
 }
 
-}  // namespace maintenance
+}  // namespace store

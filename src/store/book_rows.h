@@ -11,7 +11,7 @@
 // A whole book read at once: every row of its tables in row order, and the records the
 // program shows from them. The program links rows only by equal names, ignoring case, and
 // reads the first data row of a name; the same rules hold here.
-namespace maintenance {
+namespace store {
 
 struct BookRow {
   qlonglong rowid = 0;
@@ -32,4 +32,4 @@ int readBookRows(store::Database& database, const store::Book& book, BookRows& r
 // The first data row of each name (or name pair), by its key (store/textkey.h).
 QHash<QString, const BookRow*> firstRows(const QList<BookRow>& rows, bool byContact);
 
-}  // namespace maintenance
+}  // namespace store
