@@ -90,31 +90,39 @@ bool startsAWord(const QString& text, const QString& word) {
   return false;
 }
 
-// The place of WORD in VALUE, in its folded text or among its runs of digits.
-bool locate(const QString& value, const QString& word, qsizetype& start, qsizetype& length) {
-  const findwords::Folded folded = findwords::fold(value);
-  qsizetype at = folded.text.indexOf(word);
-  if (at >= 0) {
-    start = folded.origin[at];
-    const qsizetype last = at + word.size() - 1;
-    length = (last + 1 < folded.origin.size() ? folded.origin[last + 1] : value.size()) - start;
+// A field's text as the words are looked for in it: folded, and its digits alone (a number
+// written with blanks or signs matches by its digits), each with the places they came from.
+struct SearchedText {
+  explicit SearchedText(const QString& value) : folded(findwords::fold(value)) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+      if (value[i] >= u'0' && value[i] <= u'9') {
+        digits += value[i];
+        digitOrigin << i;
+      }
+    }
+    size = value.size();
+  }
+  // The place of WORD in the text, shown as the stretch of the original it spans.
+  bool locate(const QString& word, qsizetype& start, qsizetype& length) const {
+    if (word.isEmpty()) return false;
+    qsizetype at = folded.text.indexOf(word);
+    if (at >= 0) {
+      start = folded.origin[at];
+      const qsizetype next = at + word.size();
+      length = (next < folded.origin.size() ? folded.origin[next] : size) - start;
+      return true;
+    }
+    at = digits.indexOf(word);
+    if (at < 0) return false;
+    start = digitOrigin[at];
+    length = digitOrigin[at + word.size() - 1] + 1 - start;
     return true;
   }
-  // A number written with blanks or signs: match its digits and show the stretch they span.
+  findwords::Folded folded;
   QString digits;
-  QList<qsizetype> origin;
-  for (qsizetype i = 0; i < value.size(); ++i) {
-    if (value[i] >= u'0' && value[i] <= u'9') {
-      digits += value[i];
-      origin << i;
-    }
-  }
-  at = digits.indexOf(word);
-  if (at < 0 || word.isEmpty()) return false;
-  start = origin[at];
-  length = origin[at + word.size() - 1] + 1 - start;
-  return true;
-}
+  QList<qsizetype> digitOrigin;
+  qsizetype size = 0;
+};
 
 }  // namespace
 
@@ -308,9 +316,11 @@ FoundPlace FindIndex::place(const FoundCompany& company, const QString& text) {
   for (const Candidate& candidate : candidates) {
     int count = 0;
     qsizetype start = 0, length = 0;
+    if (candidate.value.isEmpty()) continue;
+    const SearchedText searched(candidate.value);
     for (const QString& word : words) {
       qsizetype wordStart = 0, wordLength = 0;
-      if (!locate(candidate.value, word, wordStart, wordLength)) continue;
+      if (!searched.locate(word, wordStart, wordLength)) continue;
       if (count++ == 0) {
         start = wordStart;
         length = wordLength;

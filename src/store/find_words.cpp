@@ -38,6 +38,12 @@ Folded fold(QStringView text) {
       ++i;
     }
     ++i;
+    // ASCII, by far the most of any book, needs no decomposition.
+    if (c < 0x80) {
+      folded.text += QChar(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+      folded.origin << start;
+      continue;
+    }
     // Compatibility decomposition splits accents off their letters (and "ﬁ" into "fi");
     // the marks are then dropped and the rest case-folded.
     const QString decomposed =
