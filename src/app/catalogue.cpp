@@ -36,7 +36,7 @@ const Entry kEntries[] = {
     {&strPrinterError, "Erro de hardware com a sua impressora.",
      "Hardware error in your printer machine.", "Error de hardware con su impresora."},
     {&strProduct, "wiKu", "wiKu", "wiKu"},
-    {&strVersion, "versão 4.35", "version 4.35", "versión 4.35"},
+    {&strVersion, "versão " WIKU_VERSION, "version " WIKU_VERSION, "versión " WIKU_VERSION},
     {&strSuppliers, "Fornecedores", "Suppliers", "Abastecedores"},
     {&strCustomers, "Clientes", "Customers", "Clientes"},
     {&strCapDesignation, "Designação", "Assignment ", "Designación"},

@@ -6,6 +6,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("wiKu"));
+  // The desktop entry of an installed wiKu, so that the desktop shows its name and icon.
+  app.setDesktopFileName(QStringLiteral(WIKU_DESKTOP_ID));
   if (!modMain::subStartup()) return 1;
   return app.exec();
 }

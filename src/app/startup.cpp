@@ -2,8 +2,10 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
+#include "app/person_folder.h"
 #include "app/program_database.h"
 #include "maintenance/backups.h"
+#include "platform/data_folder.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/system_message.h"
@@ -23,7 +25,7 @@ namespace {
 const QString kProduct = QStringLiteral("wiKu");
 
 void fixDataPath() {
-  const QString folder = platform::programFolder();
+  const QString folder = platform::dataFolders(platform::programFolder()).data;
   // The root is the one folder reported with a trailing separator; without it, every file
   // is named strDataPath + "/" + its name.
   strDataPath = folder == QLatin1String("/") ? QString() : folder;
@@ -69,9 +71,27 @@ bool startSequence();
 }  // namespace
 
 bool subStartup() {
+  const platform::DataFolders folders = platform::dataFolders(platform::programFolder());
+  // Settings left unread would go unnoticed (the password among them): say which file, end.
+  if (folders.installed) {
+    if (const QString problem = platform::unreadableSettings(); !problem.isEmpty()) {
+      platform::systemMessage(
+          kProduct, QStringLiteral("The settings could not be read:\r\n%1.\r\n").arg(problem),
+          platform::MessageIcon::Critical);
+      return false;
+    }
+  }
   // Read once: the variable leaves the environment here, so that the programs started later
   // (browser, mail program, text editor) never inherit it.
   store::strPassword = platform::databasePassword();
+  // Never a fallback into the installation: without the person's folder the program ends.
+  if (folders.installed) {
+    if (const QString problem = preparePersonFolder(folders, store::strPassword);
+        !problem.isEmpty()) {
+      platform::systemMessage(kProduct, problem, platform::MessageIcon::Critical);
+      return false;
+    }
+  }
   return startSequence();
 }
 

@@ -1,11 +1,13 @@
 #include "platform/settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSettings>
 #include <QTextStream>
 #include <cstdio>
 
+#include "platform/data_folder.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -13,8 +15,8 @@ namespace {
 
 using IniValues = QHash<QString, QString>;  // "Section/Key" -> value
 
-QString installationFile() {
-  return programFolder() + QStringLiteral("/wiKu.ini");
+QStringList settingsFiles() {
+  return dataFolders(programFolder()).settingsFiles();
 }
 
 // A plain reader for the installation file: "key=value" lines under "[Section]" heads,
@@ -44,6 +46,19 @@ IniValues readIni(const QString& path) {
   return values;
 }
 
+// The settings of every file, a later file's winning; ORIGIN receives the file each came from.
+IniValues readSettings(QHash<QString, QString>* origin = nullptr) {
+  IniValues values;
+  for (const QString& file : settingsFiles()) {
+    const IniValues own = readIni(file);
+    for (auto it = own.begin(); it != own.end(); ++it) {
+      values.insert(it.key(), it.value());
+      if (origin) origin->insert(it.key(), file);
+    }
+  }
+  return values;
+}
+
 }  // namespace
 
 QString userSetting(const QString& application, const QString& section, const QString& key,
@@ -54,7 +69,7 @@ QString userSetting(const QString& application, const QString& section, const QS
 }
 
 InstallationSettings installationSettings() {
-  const IniValues ini = readIni(installationFile());
+  const IniValues ini = readSettings();
   return {ini.value(QStringLiteral("Maker/Mail")), ini.value(QStringLiteral("Maker/Notice")),
           ini.value(QStringLiteral("Maker/Credit")), ini.value(QStringLiteral("Output/Printer"))};
 }
@@ -66,9 +81,11 @@ QString databasePassword() {
     qunsetenv("WIKU_PASSWORD");
     return password;
   }
-  const QString path = installationFile();
-  const QString password = readIni(path).value(QStringLiteral("Database/Password"));
+  const QString key = QStringLiteral("Database/Password");
+  QHash<QString, QString> origin;
+  const QString password = readSettings(&origin).value(key);
   if (password.isEmpty()) return {};
+  const QString path = origin.value(key);
   if (QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther)) {
     std::fprintf(stderr,
                  "wiKu: the database password in %s is not used because other users may "
@@ -77,6 +94,18 @@ QString databasePassword() {
     return {};
   }
   return password;
+}
+
+QString unreadableSettings() {
+  for (const QString& file : settingsFiles()) {
+    const QFileInfo entry(file);
+    if (!entry.exists()) continue;
+    if (entry.isDir()) return QStringLiteral("%1 is a folder, not a file").arg(file);
+    QFile settings(file);
+    if (!settings.open(QIODevice::ReadOnly))
+      return QStringLiteral("%1: %2").arg(file, settings.errorString());
+  }
+  return {};
 }
 
 }  // namespace platform

@@ -9,7 +9,8 @@ namespace platform {
 QString userSetting(const QString& application, const QString& section, const QString& key,
                     const QString& defaultValue);
 
-// The installation settings, wiKu.ini beside the program.
+// The installation settings: wiKu.ini beside the program; for an installed program, the
+// installation-wide wiKu.ini with the person's own wiKu.ini over it (platform/data_folder.h).
 struct InstallationSettings {
   QString makerMail;  // [Maker] Mail
   QString notice;     // [Maker] Notice
@@ -19,9 +20,13 @@ struct InstallationSettings {
 InstallationSettings installationSettings();
 
 // The database password: WIKU_PASSWORD from the environment, else [Database] Password of
-// wiKu.ini when only its owner may read the file (otherwise it is not used and standard error
-// says why), else empty. Never logged or shown. The variable is removed from the environment
-// once read, so that no program started later inherits it.
+// wiKu.ini (the file that sets it) when only its owner may read that file (otherwise it is not used
+// and standard error says why), else empty. Never logged or shown. The variable is removed from the
+// environment once read, so that no program started later inherits it.
 QString databasePassword();
+
+// The first settings file that is there but cannot be read, and why; empty when there is none.
+// A missing file is no fault: its settings are empty.
+QString unreadableSettings();
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include "platform/data_folder.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 
@@ -50,7 +51,8 @@ int SystemPrinter::openTarget() {
   if (m_device != nullptr) return 0;
   const QString target = installationSettings().printer;
   if (target.startsWith(kPdfPrefix)) {
-    const QString path = QDir(programFolder()).absoluteFilePath(target.mid(kPdfPrefix.size()));
+    const QString path =
+        QDir(dataFolders(programFolder()).data).absoluteFilePath(target.mid(kPdfPrefix.size()));
     m_file = std::make_unique<QSaveFile>(path);
     if (!m_file->open(QIODevice::WriteOnly)) {
       m_file.reset();

@@ -8,15 +8,21 @@
 #include <QTest>
 #include <memory>
 
+#include <unistd.h>
+
 #include "app/catalogue.h"
 #include "app/modMain.h"
 #include "app/startup.h"
 #include "common/modal_watch.h"
+#include "platform/data_folder.h"
+#include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/system_message.h"
 #include "store/store_state.h"
 #include "support/file_lock.h"
+#include "support/folder_snapshot.h"
 #include "support/program_folder.h"
+#include "support/scoped_environment.h"
 #include "support/stand_ins.h"
 #include "windows/common/frmLanguage.h"
 #include "windows/main/frmWiku.h"
@@ -55,6 +61,46 @@ QByteArray bytesOf(const QString& file) {
 
 using testsupport::FileLock;
 
+void writeFile(const QString& path, const QByteArray& contents) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(contents);
+}
+
+// An installed program in a temporary folder: bin/ holds the program, share/wiku/ the
+// installation-wide wiKu.ini, and the person's data folder lies under XDG_DATA_HOME=data.
+struct Installation {
+  Installation() {
+    QDir().mkpath(bin());
+    QDir().mkpath(platform::installationFolder(bin()));
+    writeFile(settings(), "[Maker]\nMail=maker@example.org\nNotice=Installed notice\n");
+  }
+  ~Installation() {
+    closeMainWindow();
+    store::dbMain.Close();
+  }
+  QString bin() const { return dir.filePath("bin"); }
+  QString data() const { return dir.filePath("data/wiKu"); }
+  QString settings() const { return platform::installationFolder(bin()) + "/wiKu.ini"; }
+
+  QTemporaryDir dir;
+  testsupport::ProgramFolderAt placed{bin()};
+  testsupport::ScopedEnvironment xdgDataHome{"XDG_DATA_HOME", dir.filePath("data")};
+};
+
+bool ownerAlone(const QString& path) {
+  const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  return QFileInfo::exists(path) && !(QFile::permissions(path) & others);
+}
+
+// Answers the language chooser with its preselected Portuguese.
+void chooseLanguage(QWidget* window) {
+  auto* chooser = qobject_cast<frmLanguage*>(window);
+  if (!chooser) return ModalWatch::dismiss(window);
+  QTest::mouseClick(chooser->Command1, Qt::LeftButton);
+}
+
 }  // namespace
 
 class TestStartup : public QObject {
@@ -83,6 +129,130 @@ class TestStartup : public QObject {
     QCOMPARE(modMain::databaseFile(), QStringLiteral("/wiKu.mdb"));
     QCOMPARE(modMain::outputFile(), QStringLiteral("/output.txt"));
     QCOMPARE(m_messages->messages, QStringList{kCriticalMessage});
+  }
+
+  // The first start of an installed program makes the person's data folder with a fresh
+  // database and asks for the language; the next start finds both. Nothing is written into
+  // the installation.
+  void installedProgramKeepsPersonData() {
+    Installation installation;
+    const QStringList installationBefore =
+        testsupport::folderSnapshot(installation.dir.filePath("share"));
+    {
+      ModalWatch watch(chooseLanguage);
+      QVERIFY(modMain::subStartup());
+      QCOMPARE(watch.shown, QStringList{"frmLanguage"});
+    }
+    QCOMPARE(modMain::strDataPath, installation.data());
+    QCOMPARE(modMain::databaseFile(), installation.data() + "/wiKu.mdb");
+    QVERIFY(modMain::mainWindow());
+    QVERIFY(ownerAlone(installation.data()));
+    QVERIFY(QFileInfo(modMain::outputFile()).isFile());
+    QVERIFY(ownerAlone(installation.data() + "/wiKu.ini"));
+    QVERIFY(bytesOf(installation.data() + "/wiKu.ini").contains(installation.settings().toUtf8()));
+    QCOMPARE(testsupport::folderSnapshot(installation.bin()), QStringList());
+    QCOMPARE(testsupport::folderSnapshot(installation.dir.filePath("share")), installationBefore);
+    QVERIFY(m_messages->messages.isEmpty());
+    closeMainWindow();
+    store::dbMain.Close();
+
+    ModalWatch watch;
+    QVERIFY(modMain::subStartup());
+    QVERIFY(watch.shown.isEmpty());
+    QCOMPARE(modMain::strLanguage, QStringLiteral("pt"));
+  }
+
+  // A setting of the person's own wiKu.ini wins; the installation's fills in the rest. The
+  // help texts come from the installation.
+  void installedSettingsAndHelp() {
+    Installation installation;
+    QVERIFY(QDir().mkpath(installation.data()));
+    writeFile(installation.data() + "/wiKu.ini", "[Maker]\nMail=person@example.org\n");
+    Start start;  // a database with its language; the folder is not the program's
+    QVERIFY(QFile::copy(start.folder.database(), installation.data() + "/wiKu.mdb"));
+    testsupport::ProgramFolderAt placed(installation.bin());
+    QVERIFY(modMain::subStartup());
+    QCOMPARE(catalogue::strMakerMail, QStringLiteral("person@example.org"));
+    QCOMPARE(platform::installationSettings().notice, QStringLiteral("Installed notice"));
+    testsupport::ShellRecorder shell;
+    modMain::mainWindow()->subShowHelp();
+    QCOMPARE(shell.opened,
+             QStringList{platform::installationFolder(installation.bin()) + "/help-uk.txt"});
+  }
+
+  // A program folder holding wiKu.mdb is portable even where an installation lies around it.
+  void portableFolderWins() {
+    Installation installation;
+    Start start;
+    for (const char* file : {"wiKu.mdb", "output.txt"})
+      QVERIFY(QFile::copy(start.folder.path() + "/" + file, installation.bin() + "/" + file));
+    testsupport::ProgramFolderAt placed(installation.bin());
+    QVERIFY(modMain::subStartup());
+    QCOMPARE(modMain::strDataPath, installation.bin());
+    QVERIFY(!QFileInfo::exists(installation.data()));
+  }
+
+  // What keeps an installed program from starting is told, naming the path, and changes
+  // nothing anywhere.
+  void installedStartRefused_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("path");    // in the installation's folder: what the message names
+    QTest::addColumn<QString>("reason");  // empty: the system's own words, in its language
+    QTest::newRow("a file in the data folder's place") << "file"
+                                                       << "data/wiKu"
+                                                       << "data/wiKu is a file, not a folder";
+    QTest::newRow("read-only home") << "read-only"
+                                    << "data/wiKu"
+                                    << "";
+    QTest::newRow("installed settings are a folder") << "settings folder"
+                                                     << "share/wiku/wiKu.ini"
+                                                     << "is a folder, not a file";
+    QTest::newRow("installed settings unreadable") << "settings unreadable"
+                                                   << "share/wiku/wiKu.ini"
+                                                   << "";
+    QTest::newRow("damaged database") << "damaged"
+                                      << "data/wiKu/wiKu.mdb"
+                                      << "not a database";
+  }
+  void installedStartRefused() {
+    QFETCH(QString, fault);
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    const bool needsPermissions = fault == "read-only" || fault == "settings unreadable";
+    if (needsPermissions && ::geteuid() == 0) QSKIP("permissions do not bind the superuser");
+    Installation installation;
+    const QString named = installation.dir.filePath(path);
+    if (fault == "file") {
+      QVERIFY(QDir().mkpath(installation.dir.filePath("data")));
+      writeFile(named, "not a folder");
+    } else if (fault == "read-only") {
+      QVERIFY(QDir().mkpath(installation.dir.filePath("data")));
+      QVERIFY(QFile::setPermissions(installation.dir.filePath("data"),
+                                    QFile::ReadOwner | QFile::ExeOwner));
+    } else if (fault == "settings folder") {
+      QVERIFY(QFile::remove(named));
+      QVERIFY(QDir().mkpath(named));
+    } else if (fault == "settings unreadable") {
+      QVERIFY(QFile::setPermissions(named, QFile::WriteOwner));
+    } else {
+      QVERIFY(QDir().mkpath(installation.data()));
+      writeFile(named, QByteArray(4096, 'x'));
+      writeFile(installation.data() + "/output.txt", "");
+      writeFile(installation.data() + "/wiKu.ini", "");
+    }
+    const QStringList before = testsupport::folderSnapshot(installation.dir.path());
+
+    ModalWatch watch;
+    QVERIFY(!modMain::subStartup());
+    QVERIFY(watch.shown.isEmpty());
+    QVERIFY(!modMain::mainWindow());
+    QCOMPARE(m_messages->messages.size(), 1);
+    const QString message = m_messages->messages.constFirst();
+    QVERIFY2(message.startsWith("wiKu|") && message.contains(named) && message.contains(reason),
+             qPrintable(message));
+    QCOMPARE(testsupport::folderSnapshot(installation.dir.path()), before);
+    QFile::setPermissions(installation.dir.filePath("data"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
   void missingFileEnds_data() {

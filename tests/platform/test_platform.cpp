@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/combo_box.h"
+#include "platform/data_folder.h"
 #include "platform/icons.h"
 #include "platform/key_codes.h"
 #include "platform/send_keys.h"
@@ -24,6 +25,7 @@
 #include "platform/system_message.h"
 #include "platform/twips.h"
 #include "platform/window_frame.h"
+#include "support/scoped_environment.h"
 #include "support/stand_ins.h"
 
 using platform::ComboBox;
@@ -517,6 +519,117 @@ class TestPlatform : public QObject {
     QCOMPARE(platform::databasePassword(), expected);
     // Read once, it is gone: programs started later do not inherit it.
     QVERIFY(!qEnvironmentVariableIsSet("WIKU_PASSWORD"));
+  }
+
+  void personDataFolder_data() {
+    QTest::addColumn<QString>("xdgDataHome");  // null: unset
+    QTest::addColumn<QString>("expected");     // "~" for the home folder
+    QTest::newRow("unset") << QString() << "~/.local/share/wiKu";
+    QTest::newRow("empty") << ""
+                           << "~/.local/share/wiKu";
+    QTest::newRow("relative, so ignored") << "data"
+                                          << "~/.local/share/wiKu";
+    QTest::newRow("absolute") << "/srv/people/ana/"
+                              << "/srv/people/ana/wiKu";
+  }
+  void personDataFolder() {
+    QFETCH(QString, xdgDataHome);
+    QFETCH(QString, expected);
+    testsupport::ScopedEnvironment xdg("XDG_DATA_HOME", xdgDataHome);
+    expected.replace("~", QDir::homePath());
+    QCOMPARE(platform::personDataFolder(), expected);
+  }
+
+  // The program folder is the data folder when it holds wiKu.mdb or when no installation lies
+  // around it; else the person's folder is, with the installation's settings beneath theirs.
+  void dataFolders_data() {
+    QTest::addColumn<bool>("database");      // the program folder holds wiKu.mdb
+    QTest::addColumn<bool>("installation");  // PREFIX/share/wiku lies around it
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("portable folder") << true << false << false;
+    QTest::newRow("portable folder within an installation") << true << true << false;
+    QTest::newRow("installed") << false << true << true;
+    QTest::newRow("neither: the start-up says the file is missing") << false << false << false;
+  }
+  void dataFolders() {
+    QFETCH(bool, database);
+    QFETCH(bool, installation);
+    QFETCH(bool, installed);
+    QTemporaryDir dir;
+    const QString program = dir.filePath("bin");
+    const QString shared = platform::installationFolder(program);
+    QCOMPARE(shared, dir.filePath("share/wiku"));
+    QVERIFY(QDir().mkpath(program));
+    if (database) writeFile(program + "/wiKu.mdb", "");
+    if (installation) QVERIFY(QDir().mkpath(shared));
+    testsupport::ScopedEnvironment xdg("XDG_DATA_HOME", dir.filePath("data"));
+
+    const platform::DataFolders folders = platform::dataFolders(program);
+    QCOMPARE(folders.installed, installed);
+    QCOMPARE(folders.data, installed ? dir.filePath("data/wiKu") : program);
+    QCOMPARE(folders.shared, installed ? shared : program);
+    QCOMPARE(folders.database(), folders.data + "/wiKu.mdb");
+    const QStringList settings = installed
+                                     ? QStringList{shared + "/wiKu.ini", folders.data + "/wiKu.ini"}
+                                     : QStringList{program + "/wiKu.ini"};
+    QCOMPARE(folders.settingsFiles(), settings);
+  }
+
+  void makePrivateFolder() {
+    QTemporaryDir dir;
+    const QFile::Permissions ownerAlone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), ownerAlone | others));
+    QCOMPARE(platform::makePrivateFolder(dir.filePath("a/b/c")), QString());
+    for (const char* made : {"a", "a/b", "a/b/c"})
+      QCOMPARE(QFile::permissions(dir.filePath(made)) & ~QFile::Permissions(0x0F00), ownerAlone);
+    QCOMPARE(QFile::permissions(dir.path()) & ~QFile::Permissions(0x0F00), ownerAlone | others);
+    QCOMPARE(platform::makePrivateFolder(dir.filePath("a/b/c")), QString());  // there already
+
+    writeFile(dir.filePath("a/file"), "x");
+    QCOMPARE(platform::makePrivateFolder(dir.filePath("a/file/d")),
+             dir.filePath("a/file") + " is a file, not a folder");
+    QVERIFY(!QFileInfo::exists(dir.filePath("a/file/d")));
+  }
+
+  // An installed program takes the password from the settings file that sets it last, and
+  // only while its owner alone may read that file.
+  void installedPassword_data() {
+    QTest::addColumn<QByteArray>("installationSettings");
+    QTest::addColumn<QByteArray>("personSettings");  // empty: no file
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the person's own") << QByteArray("[Maker]\nMail=m@example.org\n")
+                                      << QByteArray("[Database]\nPassword=mine\n") << "mine";
+    QTest::newRow("the installation's, which all may read")
+        << QByteArray("[Database]\nPassword=everyone\n") << QByteArray() << "";
+    QTest::newRow("the person's empty one wins") << QByteArray("[Database]\nPassword=everyone\n")
+                                                 << QByteArray("[Database]\nPassword=\n") << "";
+  }
+  void installedPassword() {
+    QFETCH(QByteArray, installationSettings);
+    QFETCH(QByteArray, personSettings);
+    QFETCH(QString, expected);
+    PasswordEnvironment restore;
+    qunsetenv("WIKU_PASSWORD");
+    QTemporaryDir dir;
+    const QString program = dir.filePath("bin");
+    const QString shared = platform::installationFolder(program);
+    QVERIFY(QDir().mkpath(program) && QDir().mkpath(shared) &&
+            QDir().mkpath(dir.filePath("data/wiKu")));
+    writeFile(shared + "/wiKu.ini", installationSettings);
+    QVERIFY(QFile::setPermissions(shared + "/wiKu.ini", QFile::ReadOwner | QFile::WriteOwner |
+                                                            QFile::ReadGroup | QFile::ReadOther));
+    const QString own = dir.filePath("data/wiKu/wiKu.ini");
+    if (!personSettings.isEmpty()) {
+      writeFile(own, personSettings);
+      QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    testsupport::ScopedEnvironment xdg("XDG_DATA_HOME", dir.filePath("data"));
+    testsupport::ProgramFolderAt placed(program);
+    QCOMPARE(platform::databasePassword(), expected);
+    QCOMPARE(platform::installationSettings().makerMail,
+             installationSettings.contains("Mail") ? "m@example.org" : "");
   }
 
   void userSettingReadsSection() {

@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 #include "maintenance/backups.h"
 #include "maintenance/database_check.h"
 #include "maintenance/program_lock.h"
 #include "maintenance/unfinished_copies.h"
+#include "platform/data_folder.h"
 #include "store/book.h"
 #include "store/dao.h"
 #include "store/database_file_private.h"
@@ -109,6 +112,7 @@ class TestDbTool : public QObject {
   void usage();
   void check_data();
   void check();
+  void databaseWithoutDb();
   void afterInterruptedWrite_data();
   void afterInterruptedWrite();
   void passwordFromTerminal();
@@ -202,6 +206,30 @@ void TestDbTool::check() {
   QCOMPARE(result.code, code);
   QVERIFY2((result.out + result.err).contains(says), qPrintable(result.out + result.err));
   if (damage.isEmpty()) QVERIFY(result.out.contains("note: table clientesRefMemo is missing"));
+}
+
+// Without --db: the program folder's wiKu.mdb, else an installed tool's person's one; the
+// help names the file in either case.
+void TestDbTool::databaseWithoutDb() {
+  ProgramFolder portable;
+  QTemporaryDir installation;
+  const QString program = installation.filePath("bin");
+  QVERIFY(QDir().mkpath(program) && QDir().mkpath(platform::installationFolder(program)));
+  const QString personal = installation.filePath("data/wiKu/wiKu.mdb");
+  QVERIFY(QDir().mkpath(installation.filePath("data/wiKu")));
+  QVERIFY(QFile::copy(portable.database(), personal));
+  portable.exec("DROP TABLE fornecedoresRefCom");  // tells the two files apart
+  ScopedEnvironment xdg("XDG_DATA_HOME", installation.filePath("data"));
+
+  for (const auto& [folder, database, sound] :
+       {std::tuple{portable.path(), portable.database(), false},
+        std::tuple{program, personal, true}}) {
+    ToolRunner tool;
+    tool.programFolder = folder;
+    const auto help = tool.run({"check", "--help"});
+    QVERIFY2(help.out.contains("This run would use: " + database + "\n"), qPrintable(help.out));
+    QCOMPARE(tool.run({"check"}).code, sound ? 0 : 1);
+  }
 }
 
 void TestDbTool::afterInterruptedWrite_data() {

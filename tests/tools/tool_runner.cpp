@@ -22,7 +22,7 @@ ToolRun ToolRunner::run(const QStringList& arguments) {
                             ++secretsAsked;
                             return secrets.takeFirst();
                           },
-                          [this](const QString&) { return confirm; }, QString(),
+                          [this](const QString&) { return confirm; }, programFolder,
                           // As the program reads them at its start.
                           dbtool::environmentValue("WIKU_PASSWORD"),
                           dbtool::environmentValue("WIKU_NEW_PASSWORD")};
@@ -31,21 +31,6 @@ ToolRun ToolRunner::run(const QStringList& arguments) {
   err.flush();
   result.out = QString::fromUtf8(outBytes.data());
   return result;
-}
-
-ScopedEnvironment::ScopedEnvironment(const char* name, const QString& value)
-    : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-  if (value.isNull())
-    qunsetenv(name);
-  else
-    qputenv(name, value.toUtf8());
-}
-
-ScopedEnvironment::~ScopedEnvironment() {
-  if (m_wasSet)
-    qputenv(m_name, m_old);
-  else
-    qunsetenv(m_name);
 }
 
 QByteArray fileContents(const QString& path) {

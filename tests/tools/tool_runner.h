@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "support/scoped_environment.h"
+
 // Runs wiku-db's commands in-process with a stand-in terminal, and sets the tool's
 // environment variables for the length of a test.
 namespace testsupport {
@@ -22,20 +24,10 @@ class ToolRunner {
   QStringList secrets;
   std::optional<bool> confirm;
   int secretsAsked = 0;
+  // The program's folder, which decides the database used without --db.
+  QString programFolder;
 
   ToolRun run(const QStringList& arguments);
-};
-
-// Sets (or, for a null VALUE, unsets) an environment variable until it goes out of scope.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const QString& value);
-  ~ScopedEnvironment();
-
- private:
-  const char* m_name;
-  bool m_wasSet;
-  QByteArray m_old;
 };
 
 QByteArray fileContents(const QString& path);

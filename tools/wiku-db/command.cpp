@@ -1,7 +1,8 @@
 #include "command.h"
 
-#include <QDir>
 #include <QFileInfo>
+
+#include "platform/data_folder.h"
 
 namespace dbtool {
 namespace {
@@ -29,7 +30,22 @@ QString optionLine(const QCommandLineOption& option) {
   return QStringLiteral("  %1 %2\n").arg(left, -24).arg(option.description());
 }
 
+// Which file a run without --db works on, for the helps; the last line names it for this
+// run (the manual pages are made from the helps without it).
+QString databaseRule(const Console& console) {
+  return QStringLiteral(
+             "Without --db, the database is wiKu.mdb in the program's folder when that folder\n"
+             "holds one (a portable folder); an installed wiku-db uses the one in the person's\n"
+             "data folder, $XDG_DATA_HOME/wiKu (normally ~/.local/share/wiKu), as wiKu does.\n"
+             "This run would use: %1\n")
+      .arg(defaultDatabase(console));
+}
+
 }  // namespace
+
+QString defaultDatabase(const Console& console) {
+  return platform::dataFolders(console.programFolder).database();
+}
 
 std::optional<QString> environmentValue(const char* name) {
   if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
@@ -57,19 +73,19 @@ Command::Command(QString name, QString summary, QString description, QString syn
       m_minArguments(minArguments),
       m_maxArguments(maxArguments) {}
 
-QString Command::help() const {
+QString Command::help(const Console& console) const {
   QString text = QStringLiteral("usage: wiku-db %1 [options]").arg(m_name);
   if (!m_syntax.isEmpty()) text += ' ' + m_syntax;
   text += "\n" + m_summary + ".\n" + m_description + "\n\nOptions:\n";
-  text += optionLine({"db", "the database file (default: wiKu.mdb beside the program)", "PATH"});
+  text += optionLine({"db", "the database file instead of the default one", "PATH"});
   text += optionLine({"book", "customers (the default) or suppliers", "BOOK"});
   for (const QCommandLineOption& option : options()) text += optionLine(option);
   text += optionLine({"help", "show this help"});
   text +=
       "\nThe password of the database comes from WIKU_PASSWORD, or else is asked on the\n"
       "terminal; it is never taken from the command line.\n"
-      "Exit codes: 0 done, 1 refused or failed, 2 wrong usage.\n";
-  return text;
+      "Exit codes: 0 done, 1 refused or failed, 2 wrong usage.\n\n";
+  return text + databaseRule(console);
 }
 
 int Command::run(const QStringList& arguments, Console& console) const {
@@ -94,7 +110,7 @@ int Command::run(const QStringList& arguments, Console& console) const {
   parser.addOptions(options());
   if (!parser.parse(QStringList{"wiku-db"} + arguments)) return usage(parser.errorText());
   if (parser.isSet("help")) {
-    console.out << help();
+    console.out << help(console);
     console.out.flush();
     return kDone;
   }
@@ -110,9 +126,7 @@ int Command::run(const QStringList& arguments, Console& console) const {
     else if (name != kCustomers)
       return usage("--book takes customers or suppliers");
   }
-  const QString database = parser.isSet("db")
-                               ? parser.value("db")
-                               : QDir(console.programFolder).filePath(QStringLiteral("wiKu.mdb"));
+  const QString database = parser.isSet("db") ? parser.value("db") : defaultDatabase(console);
   Invocation invocation{database, book, positional, parser, console};
   const int code = execute(invocation);
   console.out.flush();
@@ -122,6 +136,11 @@ int Command::run(const QStringList& arguments, Console& console) const {
 
 int dispatch(const QStringList& arguments, Console& console) {
   const QString name = arguments.value(0);
+  if (name == QLatin1String("--version")) {
+    console.out << "wiku-db " WIKU_VERSION "\n";
+    console.out.flush();
+    return kDone;
+  }
   for (const auto& command : commands()) {
     if (command->name() == name) return command->run(arguments.mid(1), console);
   }
@@ -131,7 +150,9 @@ int dispatch(const QStringList& arguments, Console& console) {
   stream << "usage: wiku-db COMMAND [options] [ARGUMENTS]\n\nCommands:\n";
   for (const auto& command : commands())
     stream << QStringLiteral("  %1 %2\n").arg(command->name(), -12).arg(command->summary());
-  stream << "\n'wiku-db COMMAND --help' describes one command.\n";
+  stream << "\n'wiku-db COMMAND --help' describes one command; 'wiku-db --version' shows the\n"
+            "version.\n";
+  if (asked) stream << '\n' << databaseRule(console);
   stream.flush();
   return asked ? kDone : kUsage;
 }

@@ -26,13 +26,17 @@ struct Console {
   std::function<std::optional<QString>(const QString& prompt)> askSecret;
   // Asks a yes/no question on the terminal; nullopt when there is no terminal.
   std::function<std::optional<bool>(const QString& question)> confirm;
-  // The folder whose wiKu.mdb is used without --db: the program's own.
+  // The program's folder: its wiKu.mdb, or the person's when installed, is used without --db
+  // (platform/data_folder.h).
   QString programFolder;
   // WIKU_PASSWORD and WIKU_NEW_PASSWORD as the program found them at its start (nullopt:
   // not set), read once so that the environment need not keep them.
   std::optional<QString> password;
   std::optional<QString> newPassword;
 };
+
+// The database a run without --db works on.
+QString defaultDatabase(const Console& console);
 
 // The password variables of the environment, for a Console.
 std::optional<QString> environmentValue(const char* name);
@@ -60,7 +64,7 @@ class Command {
 
   const QString& name() const { return m_name; }
   const QString& summary() const { return m_summary; }
-  QString help() const;
+  QString help(const Console& console) const;
   // Reads ARGUMENTS (those after the command's name), then executes.
   int run(const QStringList& arguments, Console& console) const;
 
