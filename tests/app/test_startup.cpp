@@ -88,12 +88,6 @@ struct Installation {
   testsupport::ScopedEnvironment xdgDataHome{"XDG_DATA_HOME", dir.filePath("data")};
 };
 
-bool ownerAlone(const QString& path) {
-  const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-  return QFileInfo::exists(path) && !(QFile::permissions(path) & others);
-}
-
 // Answers the language chooser with its preselected Portuguese.
 void chooseLanguage(QWidget* window) {
   auto* chooser = qobject_cast<frmLanguage*>(window);
@@ -146,9 +140,9 @@ class TestStartup : public QObject {
     QCOMPARE(modMain::strDataPath, installation.data());
     QCOMPARE(modMain::databaseFile(), installation.data() + "/wiKu.mdb");
     QVERIFY(modMain::mainWindow());
-    QVERIFY(ownerAlone(installation.data()));
+    QVERIFY(testsupport::ownerAlone(installation.data()));
     QVERIFY(QFileInfo(modMain::outputFile()).isFile());
-    QVERIFY(ownerAlone(installation.data() + "/wiKu.ini"));
+    QVERIFY(testsupport::ownerAlone(installation.data() + "/wiKu.ini"));
     QVERIFY(bytesOf(installation.data() + "/wiKu.ini").contains(installation.settings().toUtf8()));
     QCOMPARE(testsupport::folderSnapshot(installation.bin()), QStringList());
     QCOMPARE(testsupport::folderSnapshot(installation.dir.filePath("share")), installationBefore);

@@ -38,13 +38,6 @@ Run run(const QString& program, const QStringList& arguments,
 }
 
 // Neither its group nor others may do anything with PATH.
-bool ownerAlone(const QString& path) {
-  const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-  const QFileInfo entry(path);
-  return entry.exists() && !(entry.permissions() & others);
-}
-
 }  // namespace
 
 class TestInstall : public QObject {
@@ -178,10 +171,10 @@ void TestInstall::firstStartMakesPersonFolder() {
 
   const QDir data(m_home + "/.local/share/wiKu");
   QVERIFY2(data.exists(), qPrintable(start.err));
-  QVERIFY(ownerAlone(data.path()));
+  QVERIFY(testsupport::ownerAlone(data.path()));
   for (const char* file : {"wiKu.mdb", "output.txt", "wiKu.ini"})
     QVERIFY2(QFileInfo(data.filePath(file)).isFile(), file);
-  QVERIFY(ownerAlone(data.filePath("wiKu.ini")));
+  QVERIFY(testsupport::ownerAlone(data.filePath("wiKu.ini")));
   const Run check = run(installed("bin/wiku-db"), {"check"}, environment());
   QVERIFY2(check.code == 0, qPrintable(check.out + check.err));
   QVERIFY(check.out.contains("The database is sound."));

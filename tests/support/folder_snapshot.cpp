@@ -22,4 +22,10 @@ QStringList folderSnapshot(const QString& folder) {
   return entries;
 }
 
+bool ownerAlone(const QString& path) {
+  const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  return QFileInfo::exists(path) && !(QFile::permissions(path) & others);
+}
+
 }  // namespace testsupport

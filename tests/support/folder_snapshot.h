@@ -9,4 +9,7 @@ namespace testsupport {
 // snapshots compare equal when nothing there was made, removed or written.
 QStringList folderSnapshot(const QString& folder);
 
+// Whether PATH exists and neither its group nor others may read, write or enter it.
+bool ownerAlone(const QString& path);
+
 }  // namespace testsupport
