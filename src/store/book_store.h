@@ -118,6 +118,14 @@ struct PersonalSettings {
   std::optional<QString> left, top;   // the main window's place, twips
 };
 
+// What other people changed since it was last asked: the books (prefixes) whose name lists
+// changed, and the companies (names) whose fields, contacts or notes changed, by book.
+struct OthersChanges {
+  QStringList lists;
+  QList<std::pair<QString, QString>> companies;  // book prefix, company name
+  bool any() const { return !lists.isEmpty() || !companies.isEmpty(); }
+};
+
 class BookStore {
  public:
   virtual ~BookStore() = default;
@@ -178,6 +186,13 @@ class BookStore {
                               const QString& contact, QString& restoredName) = 0;
   // Removes every leftover for good, all or nothing.
   virtual int purgeLeftovers(const Book& book, const Leftovers& found) = 0;
+
+  // Runs STEPS (which return an error number) as one transaction: kept when they all succeed,
+  // undone otherwise.
+  virtual int inTransaction(const std::function<int()>& steps) = 0;
+
+  // Never blocks; a store nobody else writes to has nothing to tell.
+  virtual OthersChanges takeOthersChanges() { return {}; }
 
   virtual int readSettings(PersonalSettings& settings) = 0;
   // Settings that are stored already are left alone, so nothing is written when nothing changed.

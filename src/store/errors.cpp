@@ -38,6 +38,12 @@ const char* describe(int error) {
       return "the database or recordset is not open";
     case errStatement:
       return "the database engine refused the statement";
+    case errKeyExists:
+      return "the name exists already";
+    case errNotPermitted:
+      return "the login may not change the books";
+    case errServerGone:
+      return "the database server cannot be reached";
     default:
       return "unknown error";
   }

@@ -22,6 +22,9 @@ enum Error : int {
   errNoSuchColumn = 3265,
   errDatabaseNotOpen = 3420,  // the object is closed or was never opened
   errStatement = 3000,        // any other refusal of the engine
+  errKeyExists = 3022,        // the name is taken already (another person may have added it)
+  errNotPermitted = 3033,     // the login may read the books but not change them
+  errServerGone = 3151,       // the server cannot be reached, or the connection was lost
 };
 
 // A short English description of an error number, for messages that name the cause.

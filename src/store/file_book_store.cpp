@@ -34,6 +34,10 @@ void FileBookStore::close() {
   m_db.Close();
 }
 
+int FileBookStore::inTransaction(const std::function<int()>& steps) {
+  return m_db.inTransaction(steps);
+}
+
 int FileBookStore::referenceNames(const Book& book, QStringList& names) {
   return m_db.readTexts(referenceList(book.prefix()), QStringLiteral("ref"), names);
 }

@@ -47,6 +47,8 @@ class FileBookStore : public BookStore {
                       const QString& contact, QString& restoredName) override;
   int purgeLeftovers(const Book& book, const Leftovers& found) override;
 
+  int inTransaction(const std::function<int()>& steps) override;
+
   int readSettings(PersonalSettings& settings) override;
   int writeSettings(const PersonalSettings& settings) override;
 
