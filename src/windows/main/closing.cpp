@@ -27,6 +27,7 @@ void frmWiku::Unload() {
   // Nothing may show a record again while the window goes.
   Timer1->stop();
   Timer2->stop();
+  m_othersTimer->stop();
 
   subReadFormPosition();
   writeBack();
@@ -35,6 +36,6 @@ void frmWiku::Unload() {
   place.left = QString::number(modMain::intMainLeft);
   place.top = QString::number(modMain::intMainTop);
   place.activeBook = modMain::strSource;
-  store::books().writeSettings(place);
-  store::books().close();
+  m_books.writeSettings(place);
+  m_books.close();
 }

@@ -9,8 +9,14 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-frmWiku::frmWiku(QWidget* parent) : QWidget(parent) {
-  Load();
+#include "store/book_store.h"
+
+frmWiku::frmWiku(QWidget* parent) : QWidget(parent), m_books(store::books()) {
+  Load(true);
+}
+
+frmWiku::frmWiku(store::BookStore& books, QWidget* parent) : QWidget(parent), m_books(books) {
+  Load(false);
 }
 
 frmWiku::~frmWiku() {

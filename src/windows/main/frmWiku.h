@@ -13,6 +13,7 @@ class QLineEdit;
 class QTimer;
 
 namespace store {
+class BookStore;
 struct FieldEdit;
 struct RecordKey;
 }  // namespace store
@@ -24,8 +25,15 @@ class frmWiku : public QWidget {
   Q_OBJECT
 
  public:
+  // On the program's books, opening its database for the window's life.
   explicit frmWiku(QWidget* parent = nullptr);
+  // On BOOKS, opened already by whoever made the window (another connection to a shared
+  // book, say); closing the window closes them.
+  explicit frmWiku(store::BookStore& books, QWidget* parent = nullptr);
   ~frmWiku() override;
+
+  // The books this window and the windows and commands opened from it work on.
+  store::BookStore& books() const { return m_books; }
 
   // The menu window lives above the main window; start-up tells the window how to open it.
   using MenuOpener = std::function<void(frmWiku&)>;
@@ -109,7 +117,7 @@ class frmWiku : public QWidget {
 
  private:
   // Load, split by what it prepares.
-  void Load();
+  void Load(bool openProgramDatabase);
   void readStoredPlace();
   void createControls();
   void layOutWindow();
@@ -127,6 +135,16 @@ class frmWiku : public QWidget {
                   QList<std::optional<QString>>& shown);
   QList<store::FieldEdit> editsOf(const QList<QLineEdit*>& fields,
                                   const QList<std::optional<QString>>& shown) const;
+  // The write-back of one record, with the choices a shared book may ask for. READ is cleared
+  // when the record is gone, so it is not written again.
+  int writeRecordBack(const store::RecordKey& key, const QList<QLineEdit*>& fields,
+                      QList<std::optional<QString>>& shown, bool& read);
+  QList<store::FieldEdit> resolveConflict(const store::RecordKey& key,
+                                          const QList<QLineEdit*>& fields,
+                                          const QList<int>& conflicting,
+                                          QList<std::optional<QString>>& shown, int& error);
+  // The caption shown beside FIELD.
+  QString captionOf(const QLineEdit* field) const;
   // Fields whose column the book's table lacks (a file made by another tool): they stay empty
   // and locked, and the columns that exist are still stored. Named on standard error.
   void findFieldsWithoutColumn();
@@ -142,10 +160,19 @@ class frmWiku : public QWidget {
   void selectEntry(platform::ComboBox* list, int index);
   // A list holding no entry gets its empty one back, and the fields below it are cleared.
   void clearBelow(platform::ComboBox* list);
-  // Shows an error message (kind 103, one line, TEXT_WIDTH twips) over the window.
-  void showError(const QString& text, int textWidth);
+  // Shows an error message (kind 103, LINES lines, TEXT_WIDTH twips) over the window.
+  void showError(const QString& text, int textWidth, int lines = 1);
   // The index of the entry that names TEXT (upper-case comparison), the selected one first.
   int entryNaming(const platform::ComboBox* list, const QString& text) const;
+
+  // Others' changes to a shared book, asked for on a timer.
+  void watchOthersChanges();
+  void showOthersChanges();
+  // Whether a shown field holds a text other than the value read.
+  bool hasPendingEdits() const;
+  // Fills LIST with NAMES keeping its selected entry and its text; false when the selected
+  // entry is not among them.
+  bool refillKeepingSelection(platform::ComboBox* list, QStringList names);
 
   // The lock cycle of a list, the same for both lists.
   void listGotFocus(platform::ComboBox* list, QTimer* timer);
@@ -157,6 +184,8 @@ class frmWiku : public QWidget {
   void Label1_DblClick();
   void openLink(const QString& scheme, const QString& address);
 
+  store::BookStore& m_books;
+  QTimer* m_othersTimer = nullptr;
   bool m_unloaded = false;
   QList<QLineEdit*> m_fieldsWithoutColumn;
   // Whether the shown reference / contact record was read; one the store refused to read is

@@ -34,8 +34,8 @@ qint32 twipsOfPixels(double twipsPerPixel, platform::SystemMetric metric) {
 
 }  // namespace
 
-void frmWiku::Load() {
-  modMain::openProgramDatabase();
+void frmWiku::Load(bool openProgramDatabase) {
+  if (openProgramDatabase) modMain::openProgramDatabase();
   readStoredPlace();
 
   modMain::lngFrameWidth =
@@ -52,6 +52,7 @@ void frmWiku::Load() {
   layOutLists();
   connectHandlers();
   findFieldsWithoutColumn();
+  watchOthersChanges();
 
   setTabOrder(Combo1, Text1);
   QWidget* previous = Text1;
@@ -76,7 +77,7 @@ void frmWiku::Load() {
 // or does not fit keeps the one held before.
 void frmWiku::readStoredPlace() {
   store::PersonalSettings stored;
-  store::books().readSettings(stored);
+  m_books.readSettings(stored);
   if (stored.left) toInt16(*stored.left, modMain::intMainLeft);
   if (stored.top) toInt16(*stored.top, modMain::intMainTop);
   modMain::strSource = stored.activeBook.value_or(modMain::strSource);

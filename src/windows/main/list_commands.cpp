@@ -13,7 +13,7 @@
 #include "windows/main/book_tables.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/list_rules.h"
-#include "windows/main/save_refused_text.h"
+#include "windows/main/shared_book_texts.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ constexpr int kRefusedWidth = 3100;
 
 }  // namespace
 
-void frmWiku::showError(const QString& text, int textWidth) {
-  modMsgBox::showMessage(QStringLiteral("103"), text, textWidth, modMsgBox::kOneLineHeight,
+void frmWiku::showError(const QString& text, int textWidth, int lines) {
+  modMsgBox::showMessage(QStringLiteral("103"), text, textWidth, lines * modMsgBox::kOneLineHeight,
                          modMsgBox::kOneLineExtraWidth, platform::outerWidthTwips(this),
                          platform::outerHeightTwips(this));
 }
@@ -94,11 +94,20 @@ void frmWiku::addEntry(platform::ComboBox* list) {
     if (!writeBack()) return;
   }
   const store::Book book = activeBook();
-  const int error = reference ? store::books().addReference(book, name)
-                              : store::books().addContact(book, Combo1->currentText(), name);
+  const int error = reference ? m_books.addReference(book, name)
+                              : m_books.addContact(book, Combo1->currentText(), name);
+  if (error == store::errKeyExists) {
+    // Another person added the name meanwhile: the list shows it now, and it is the one
+    // selected, as for a name listed already.
+    QStringList names;
+    reference ? m_books.referenceNames(book, names)
+              : m_books.contactNames(book, Combo1->currentText(), names);
+    refillKeepingSelection(list, std::move(names));
+    return refuse(entryNaming(list, name), catalogue::strValueExists, kValueExistsWidth);
+  }
   if (error != store::errNone) {
     list->setEditText(list->entry(list->listIndex()));
-    return refuse(-1, saveRefusedText(), kRefusedWidth);
+    return refuse(-1, refusalText(error), kRefusedWidth);
   }
 
   if (list->count() > 0 && list->entry(0).isEmpty()) list->removeEntry(0);
@@ -119,12 +128,11 @@ void frmWiku::deleteEntry(platform::ComboBox* list) {
   const QString name = list->currentText();
   if (!name.isEmpty()) {
     const store::Book book = activeBook();
-    const int error = list == Combo1
-                          ? store::books().deleteReference(book, name)
-                          : store::books().deleteContact(book, Combo1->currentText(), name);
+    const int error = list == Combo1 ? m_books.deleteReference(book, name)
+                                     : m_books.deleteContact(book, Combo1->currentText(), name);
     // No such row means the file no longer holds the entry: it goes from the list too.
     if (error != store::errNone && error != store::errNoCurrentRecord)
-      return showError(saveRefusedText(), kRefusedWidth);
+      return showError(refusalText(error), kRefusedWidth);
     // The entry removed is the one the text names, which is the selected one unless the
     // name was typed in another case.
     const int removed = entryNaming(list, name);

@@ -20,14 +20,14 @@ void frmWiku::fillList(platform::ComboBox* list, QStringList names) {
 void frmWiku::subFillReferences() {
   Combo1->clearAll();
   QStringList names;
-  store::books().referenceNames(activeBook(), names);
+  m_books.referenceNames(activeBook(), names);
   fillList(Combo1, std::move(names));
 }
 
 void frmWiku::subFillContacts() {
   Combo2->clearAll();
   QStringList names;
-  store::books().contactNames(activeBook(), Combo1->currentText(), names);
+  m_books.contactNames(activeBook(), Combo1->currentText(), names);
   fillList(Combo2, std::move(names));
 }
 
@@ -41,7 +41,7 @@ void frmWiku::findFieldsWithoutColumn() {
                  {store::RecordKind::Contact, store::kRefComData, contactFields()}};
   for (const auto& [kind, suffix, fields] : records) {
     QStringList missing;
-    for (const int field : store::books().fieldsWithoutColumn(activeBook(), kind)) {
+    for (const int field : m_books.fieldsWithoutColumn(activeBook(), kind)) {
       missing << store::columnsOf(kind)[field];
       m_fieldsWithoutColumn << fields[field];
       fields[field]->setReadOnly(true);
@@ -63,7 +63,7 @@ bool frmWiku::hasColumn(const QLineEdit* field) const {
 bool frmWiku::showRecord(const store::RecordKey& key, const QList<QLineEdit*>& fields,
                          QList<std::optional<QString>>& shown) {
   store::RecordFields record;
-  const int error = store::books().readRecord(activeBook(), key, record);
+  const int error = m_books.readRecord(activeBook(), key, record);
   shown = record.values;
   if (error != 0) return false;
   for (int i = 0; i < fields.size(); ++i) {

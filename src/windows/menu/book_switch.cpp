@@ -18,10 +18,10 @@ constexpr int kMessageWidth = 3100;  // twips, one line
 
 // Whether the store refused to keep SOURCE. Without a settings row nothing is refused: the
 // new window then keeps the book strSource names.
-bool sourceRefused(const QString& source) {
+bool sourceRefused(store::BookStore& books, const QString& source) {
   store::PersonalSettings book;
   book.activeBook = source;
-  const int error = store::books().writeSettings(book);
+  const int error = books.writeSettings(book);
   return error != 0 && error != store::errNoCurrentRecord;
 }
 
@@ -37,7 +37,7 @@ frmWiku* switchBooks(frmWiku& main, QObject* busy) {
                                                              : QStringLiteral("clientes");
   // The new window reads its book from abcSystem: unstored, the switch would only rebuild
   // the old one.
-  if (sourceRefused(modMain::strSource)) {
+  if (sourceRefused(main.books(), modMain::strSource)) {
     modMain::strSource = previous;
     modMsgBox::showMessage(QStringLiteral("103"), saveRefusedText(), kMessageWidth,
                            modMsgBox::kOneLineHeight, modMsgBox::kOneLineExtraWidth,

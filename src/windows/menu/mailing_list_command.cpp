@@ -30,9 +30,9 @@ std::optional<QString> bookTitle() {
 }
 
 // A list that cannot be read whole holds the addresses read before the failure.
-QVariantList addresses() {
+QVariantList addresses(store::BookStore& books) {
   QStringList read;
-  store::books().mailingAddresses(store::Book(modMain::strSource), read);
+  books.mailingAddresses(store::Book(modMain::strSource), read);
   return QVariantList(read.cbegin(), read.cend());
 }
 
@@ -48,7 +48,7 @@ QString notWrittenText(const QString& file) {
 }  // namespace
 
 void subMailingList(frmWmenu& menu) {
-  modMain::strBuffer = output::mailingList(bookTitle(), addresses());
+  modMain::strBuffer = output::mailingList(bookTitle(), addresses(menu.mainWindow().books()));
   const QString file = modMain::outputFile();
   if (output::replaceTextFile(file, modMain::strBuffer)) {
     platform::shell().open(file);

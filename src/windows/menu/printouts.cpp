@@ -46,11 +46,11 @@ void subPrinted(frmWmenu& menu, int failure) {
 }
 
 // The contact's five values, empty when its row cannot be read.
-std::array<QString, 5> contactValues(const QString& reference, const QString& contact) {
+std::array<QString, 5> contactValues(store::BookStore& books, const QString& reference,
+                                     const QString& contact) {
   std::array<QString, 5> values;
   store::RecordFields record;
-  if (store::books().readRecord(store::Book(modMain::strSource), {reference, contact}, record) ==
-      0) {
+  if (books.readRecord(store::Book(modMain::strSource), {reference, contact}, record) == 0) {
     for (size_t i = 0; i < values.size(); ++i)
       values[i] = record.values[int(i)].value_or(QString());
   }
@@ -73,7 +73,8 @@ void subPrintFullRecord(frmWmenu& menu) {
   for (size_t i = 0; i < record.fields.size(); ++i) record.fields[i] = fields[int(i)]->text();
   for (int i = 0; i < main.Combo2->count(); ++i) {
     output::ContactValues contact{main.Combo2->entry(i), {}};
-    if (!contact.name.isEmpty()) contact.values = contactValues(record.name, contact.name);
+    if (!contact.name.isEmpty())
+      contact.values = contactValues(main.books(), record.name, contact.name);
     record.contacts.append(contact);
   }
 
@@ -83,7 +84,7 @@ void subPrintFullRecord(frmWmenu& menu) {
 void subPrintPostalListing(frmWmenu& menu) {
   // A listing that cannot be read whole prints the customers read before the failure.
   QList<output::PostalAddress> addresses;
-  store::books().postalAddresses(addresses);
+  menu.mainWindow().books().postalAddresses(addresses);
 
   subPrinted(menu, output::printPostalListing(platform::printer(), addresses));
 }

@@ -19,14 +19,15 @@
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/book_tables.h"
 #include "windows/main/frmWiku.h"
-#include "windows/main/save_refused_text.h"
+#include "windows/main/shared_book_texts.h"
 #include "windows/notes/notes_texts.h"
 
 namespace {
 
 constexpr int kBoxLeft = 100;
 constexpr int kBoxTop = 10;
-constexpr int kMessageWidth = 3100;  // twips, one line
+constexpr int kMessageWidth = 3100;   // twips, one line
+constexpr int kTwoLinesWidth = 3600;  // twips, each of two lines
 
 // The box shows and edits paragraphs; the store keeps CR LF line ends, as every text the
 // program writes.
@@ -100,7 +101,7 @@ void frmMemo::readNotes() {
   if (!listed) return;  // no listed reference: empty and locked
 
   store::Notes notes;
-  if (store::books().readNotes(activeBook(), shown, notes) != 0) {
+  if (m_main.books().readNotes(activeBook(), shown, notes) != 0) {
     // Notes that could not be read stay locked, so nothing typed can replace them unseen.
     tell(notesUnreadableText());
     return;
@@ -112,13 +113,32 @@ void frmMemo::readNotes() {
 
 bool frmMemo::Unload() {
   if (!blnMemoDirty) return true;
-  if (store::books()
-          .writeNotes(activeBook(), m_main.Combo1->currentText(), m_storedNotes,
-                      storedText(RichTextBox1))
-          .stored())
-    return true;
-  // The window stays open with the text, so the user can copy it or try again.
-  tell(saveRefusedText());
+  store::BookStore& books = m_main.books();
+  const QString reference = m_main.Combo1->currentText();
+  const QString text = storedText(RichTextBox1);
+  const store::WriteResult result = books.writeNotes(activeBook(), reference, m_storedNotes, text);
+  // Whatever is refused, the window stays open with the text, so the user can copy it or try
+  // again.
+  switch (result.outcome) {
+    case store::WriteResult::Outcome::Stored:
+      return true;
+    case store::WriteResult::Outcome::Gone:
+      tell(recordGoneText(), 2);
+      return false;
+    case store::WriteResult::Outcome::Conflict: {
+      // Another person changed the notes since they were read: their text goes above the
+      // person's, both kept, and the next closing stores what the person makes of them.
+      store::Notes theirs;
+      if (books.readNotes(activeBook(), reference, theirs) != 0) break;
+      m_storedNotes = theirs.text;
+      RichTextBox1->setPlainText(shownText(theirs.text) + QStringLiteral("\n\n") + shownText(text));
+      tell(notesConflictText(), 2);
+      return false;
+    }
+    case store::WriteResult::Outcome::Refused:
+      break;
+  }
+  tell(refusalText(result.error));
   return false;
 }
 
@@ -126,8 +146,8 @@ void frmMemo::reject() {
   if (Unload()) QDialog::reject();
 }
 
-void frmMemo::tell(const QString& text) {
-  modMsgBox::showMessage(QStringLiteral("103"), text, kMessageWidth, modMsgBox::kOneLineHeight,
-                         modMsgBox::kOneLineExtraWidth, platform::outerWidthTwips(&m_main),
-                         platform::outerHeightTwips(&m_main));
+void frmMemo::tell(const QString& text, int lines) {
+  modMsgBox::showMessage(QStringLiteral("103"), text, lines == 1 ? kMessageWidth : kTwoLinesWidth,
+                         lines * modMsgBox::kOneLineHeight, modMsgBox::kOneLineExtraWidth,
+                         platform::outerWidthTwips(&m_main), platform::outerHeightTwips(&m_main));
 }

@@ -30,7 +30,7 @@ class frmMemo : public QDialog {
   void pastePlainText();
   // Stores the text when it changed. False when the store refused it (the user was told).
   bool Unload();
-  void tell(const QString& text);
+  void tell(const QString& text, int lines = 1);
 
   frmWiku& m_main;
   QString m_storedNotes;  // the notes as read, in the store's form
