@@ -62,14 +62,15 @@ bool importBook(const QByteArray& file, const QString& path) {
   maintenance::ImportReport report;
   QString error;
   store::Database db;
+  store::FileBookStore books(db);
   store::BookRows rows;
   const store::Book book("clientes");
-  if (open(path, db) != store::errNone || store::readBookRows(db, book, rows) != store::errNone)
+  if (open(path, db) != store::errNone || books.readBookRows(book, rows) != store::errNone)
     return false;
   maintenance::ImportPlanner planner(rows);
   return maintenance::parseExchange(
              file, [&](maintenance::ImportEntry& entry) { planner.add(entry); }, report, error) &&
-         maintenance::applyImport(db, book, planner.plan()) == store::errNone;
+         maintenance::applyImport(books, book, planner.plan()) == store::errNone;
 }
 
 void line(const QString& what, qint64 wiku, qint64 raw) {

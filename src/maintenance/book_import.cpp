@@ -4,8 +4,6 @@
 
 #include "store/errors.h"
 #include "store/name_rules.h"
-#include "store/query.h"
-#include "store/statements.h"
 #include "store/textkey.h"
 
 namespace maintenance {
@@ -198,106 +196,9 @@ void ImportPlanner::add(const ImportEntry& entry) {
   if (!touched) ++plan.unchanged;
 }
 
-namespace {
-
-// The companies' notes documents that the import changes; the notes tables are made first in
-// a book that has never had notes.
-int writeNotes(store::Database& database, const store::Book& book,
-               const std::deque<ImportPlan::Record>& companies) {
-  const QString table = book.table(store::kRefMemo);
-  if (std::none_of(companies.begin(), companies.end(),
-                   [](const ImportPlan::Record& company) { return company.notesDirty; }))
-    return store::errNone;
-  if (!database.hasTable(table))
-    for (const QString& statement : store::memoTableCreation()) database.Execute(statement);
-  store::Query add(database,
-                   QStringLiteral("INSERT INTO %1 (ref, ref15) VALUES (?, ?)").arg(table));
-  store::Query set(database, QStringLiteral("UPDATE %1 SET ref15 = ? WHERE rowid = ?").arg(table));
-  int error = store::errNone;
-  for (size_t i = 0; error == store::errNone && i < companies.size(); ++i) {
-    const ImportPlan::Record& company = companies[i];
-    if (!company.notesDirty) continue;
-    if (company.notesRow != 0) {
-      set.bind(1, company.notes);
-      set.bind(2, company.notesRow);
-      error = set.run();
-    } else {
-      add.bind(1, company.ref);
-      add.bind(2, company.notes);
-      error = add.run();
-    }
-  }
-  return error;
-}
-
-}  // namespace
-
-int applyImport(store::Database& database, const store::Book& book, const ImportPlan& plan) {
-  const auto columns = [](const QStringList& keys, const QStringList& fields) {
-    return (keys + fields).join(", ");
-  };
-  const auto marks = [](qsizetype count) { return QStringList(count, "?").join(", "); };
-  const auto assignments = [](const QStringList& fields) { return fields.join(" = ?, ") + " = ?"; };
-  const QStringList& refFields = store::referenceColumns();
-  const QStringList& comFields = store::contactColumns();
-  return database.inTransaction([&] {
-    store::Query addRef(
-        database, QStringLiteral("INSERT INTO %1 (ref) VALUES (?)").arg(book.table(store::kRef)));
-    store::Query addRefData(database,
-                            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(book.table(store::kRefData), columns({"ref"}, refFields),
-                                     marks(refFields.size() + 1)));
-    store::Query setRefData(database,
-                            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                .arg(book.table(store::kRefData), assignments(refFields)));
-    store::Query addCom(
-        database,
-        QStringLiteral("INSERT INTO %1 (ref, com) VALUES (?, ?)").arg(book.table(store::kRefCom)));
-    store::Query addComData(
-        database, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(book.table(store::kRefComData), columns({"ref", "com"}, comFields),
-                           marks(comFields.size() + 2)));
-    store::Query setComData(database,
-                            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                .arg(book.table(store::kRefComData), assignments(comFields)));
-    // Table by table: the engine's page cache then holds one table and its index at a time.
-    int error = store::errNone;
-    // Binds the record's names from the first slot on; returns the next slot.
-    const auto bindNames = [](store::Query& query, const ImportPlan::Record& record,
-                              bool isContact) {
-      query.bind(1, record.ref);
-      if (isContact) query.bind(2, record.com);
-      return isContact ? 3 : 2;
-    };
-    const auto addListRows = [&](const std::deque<ImportPlan::Record>& records, bool isContact) {
-      store::Query& add = isContact ? addCom : addRef;
-      for (size_t i = 0; error == store::errNone && i < records.size(); ++i) {
-        if (!records[i].addListRow) continue;
-        bindNames(add, records[i], isContact);
-        error = add.run();
-      }
-    };
-    const auto writeData = [&](const std::deque<ImportPlan::Record>& records, bool isContact) {
-      for (size_t i = 0; error == store::errNone && i < records.size(); ++i) {
-        const ImportPlan::Record& record = records[i];
-        if (!record.dirty) continue;
-        // An update sets the fields, then names its row; an insert names the record first.
-        const bool update = record.dataRow != 0;
-        store::Query& query =
-            update ? (isContact ? setComData : setRefData) : (isContact ? addComData : addRefData);
-        int slot = update ? 1 : bindNames(query, record, isContact);
-        for (const QString& field : record.fields) query.bind(slot++, field, true);
-        if (update) query.bind(slot, record.dataRow);
-        error = query.run();
-      }
-    };
-    addListRows(plan.companies, false);
-    writeData(plan.companies, false);
-    if (error == store::errNone) error = writeNotes(database, book, plan.companies);
-    addListRows(plan.contacts, true);
-    writeData(plan.contacts, true);
-    return error;
-  });
+int applyImport(store::BookStore& books, const store::Book& book, const ImportPlan& plan) {
+  return books.inTransaction(
+      [&] { return books.writeRecords(book, plan.companies, plan.contacts); });
 }
 
 }  // namespace maintenance

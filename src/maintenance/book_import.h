@@ -11,6 +11,7 @@
 #include "maintenance/exchange.h"
 #include "maintenance/text_store.h"
 #include "store/book_rows.h"
+#include "store/book_store.h"
 
 // Merging entries read from a file into a book: by company name and, within a company, by
 // contact name, both ignoring case, so nothing is listed twice. A field given in the file
@@ -40,18 +41,7 @@ struct ImportPlan {
   int unchanged = 0;
 
   // The rows to write, each record once in its final state.
-  struct Record {
-    QString ref, com;  // the names (com empty for a company)
-    QVarLengthArray<QString, 9> fields;
-    bool listed = false;      // its list row (Ref or RefCom) exists or will
-    bool addListRow = false;  // the import writes its list row
-    qlonglong dataRow = 0;    // its data row, 0 when there is none yet
-    bool dirty = false;       // the import writes its data row
-    // A company's notes document (CR LF line ends, as stored) and its row.
-    QString notes{};
-    qlonglong notesRow = 0;
-    bool notesDirty = false;  // the import writes its notes row
-  };
+  using Record = store::BookRecord;
   // Never moved as they grow: a book's records are many, and each holds its fields.
   std::deque<Record> companies, contacts;
 
@@ -98,6 +88,6 @@ class ImportPlanner {
 };
 
 // Writes the plan in one transaction: all of it or nothing.
-int applyImport(store::Database& database, const store::Book& book, const ImportPlan& plan);
+int applyImport(store::BookStore& books, const store::Book& book, const ImportPlan& plan);
 
 }  // namespace maintenance

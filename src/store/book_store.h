@@ -4,11 +4,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
 
 #include "store/book.h"
+#include "store/book_rows.h"
 
 // The one way the program reaches its books: the names in them, a company's and a contact's
 // fields, the notes, edits, adds and deletes, the rows of the outputs and the person's own
@@ -109,6 +112,21 @@ struct Leftovers {
   QList<qlonglong> refData, refCom, refComData, refMemo;
 };
 
+// A company or contact as a bulk write (an import, a whole book copied) leaves it, with what
+// the write must do to get it there. The row ids are those readBookRows gave.
+struct BookRecord {
+  QString ref, com;                    // the names (com empty for a company)
+  QVarLengthArray<QString, 9> fields;  // an empty one is stored as no value
+  bool listed = false;                 // its list entry exists or the write adds it
+  bool addListRow = false;             // the write adds its list entry
+  qlonglong dataRow = 0;               // its data row, 0 when there is none yet
+  bool dirty = false;                  // the write stores its fields
+  // A company's notes document (CR LF line ends, as stored) and its row.
+  QString notes{};
+  qlonglong notesRow = 0;
+  bool notesDirty = false;  // the write stores its notes
+};
+
 // The person's own settings as stored, texts as they are kept. Reading leaves out what holds
 // no value; writing stores only the members that hold one (a position that is a whole number
 // is kept as a number).
@@ -187,8 +205,18 @@ class BookStore {
   // Removes every leftover for good, all or nothing.
   virtual int purgeLeftovers(const Book& book, const Leftovers& found) = 0;
 
+  // Every row of the book's tables, with the engine's own row ids, in the order the rows were
+  // added; a book that has never had notes has no notes rows.
+  virtual int readBookRows(const Book& book, BookRows& rows) = 0;
+  // Writes the records (a book's companies, then its contacts) as they say: list entries,
+  // data rows and notes. Call it inside inTransaction, so that it is all written or nothing.
+  // The default is made of the single calls above, for an engine that has nothing quicker.
+  virtual int writeRecords(const Book& book, const std::deque<BookRecord>& companies,
+                           const std::deque<BookRecord>& contacts);
+
   // Runs STEPS (which return an error number) as one transaction: kept when they all succeed,
-  // undone otherwise.
+  // undone otherwise. Inside STEPS, a call that runs its own steps as one transaction joins
+  // this one.
   virtual int inTransaction(const std::function<int()>& steps) = 0;
 
   // Never blocks; a store nobody else writes to has nothing to tell.

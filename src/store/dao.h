@@ -38,6 +38,7 @@ class Database {
   QStringList columnNames(const QString& table);
   // Runs STEPS (which return an error number) as one transaction: kept when they all
   // succeed, undone when one fails, so several rows are written together or not at all.
+  // Called inside another transaction's steps, it joins that transaction.
   int inTransaction(const std::function<int()>& steps);
   void Close();
 

@@ -109,6 +109,8 @@ QStringList Database::columnNames(const QString& table) {
 
 int Database::inTransaction(const std::function<int()>& steps) {
   if (!isOpen()) return errDatabaseNotOpen;
+  // Inside another one's steps: the outer transaction keeps or undoes these with its own.
+  if (!sqlite3_get_autocommit(d->db)) return steps();
   // The write lock is taken at once, so another program holding it refuses the whole step.
   int error = executeStatement(d->db, "BEGIN IMMEDIATE");
   if (error != errNone) return error;

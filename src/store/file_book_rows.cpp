@@ -41,7 +41,7 @@ int FileBookStore::listedCompanies(const Book& book, QList<CompanyRecord>& compa
 
 int FileBookStore::findLeftovers(const Book& book, Leftovers& found) {
   BookRows rows;
-  const int error = readBookRows(m_db, book, rows);
+  const int error = store::readBookRows(m_db, book, rows);
   found = error == errNone ? store::findLeftovers(rows) : Leftovers{};
   return error;
 }

@@ -79,12 +79,19 @@ QString Command::help(const Console& console) const {
   text += "\n" + m_summary + ".\n" + m_description + "\n\nOptions:\n";
   text += optionLine({"db", "the database file instead of the default one", "PATH"});
   text += optionLine({"book", "customers (the default) or suppliers", "BOOK"});
+  if (worksOnServer())
+    text += optionLine({"server", "the books on a PostgreSQL server instead of a file", "URI"});
   for (const QCommandLineOption& option : options()) text += optionLine(option);
   text += optionLine({"help", "show this help"});
   text +=
       "\nThe password of the database comes from WIKU_PASSWORD, or else is asked on the\n"
-      "terminal; it is never taken from the command line.\n"
-      "Exit codes: 0 done, 1 refused or failed, 2 wrong usage.\n\n";
+      "terminal; it is never taken from the command line.\n";
+  if (worksOnServer())
+    text +=
+        "With --server, URI is a libpq connection string or URI (postgresql://host/wiku,\n"
+        "service=wiku); the login's password comes from libpq's own sources (~/.pgpass, a\n"
+        "service file, PGPASSWORD), or else is asked on the terminal.\n";
+  text += "Exit codes: 0 done, 1 refused or failed, 2 wrong usage.\n\n";
   return text + databaseRule(console);
 }
 
@@ -106,6 +113,7 @@ int Command::run(const QStringList& arguments, Console& console) const {
   QCommandLineParser parser;
   parser.addOption({"db", {}, "PATH"});
   parser.addOption({"book", {}, "BOOK"});
+  parser.addOption({"server", {}, "URI"});
   parser.addOption({"help", {}});
   parser.addOptions(options());
   if (!parser.parse(QStringList{"wiku-db"} + arguments)) return usage(parser.errorText());
@@ -126,8 +134,19 @@ int Command::run(const QStringList& arguments, Console& console) const {
     else if (name != kCustomers)
       return usage("--book takes customers or suppliers");
   }
+  if (parser.isSet("server")) {
+    if (!worksOnServer()) {
+      console.err << "wiku-db " << m_name
+                  << ": works on a database file only; a server's books are backed up, restored "
+                     "and guarded with the server's own tools (pg_dump, pg_restore, its roles)\n";
+      console.err.flush();
+      return kFailed;
+    }
+    if (parser.isSet("db")) return usage("give --db or --server, not both");
+    if (parser.value("server").trimmed().isEmpty()) return usage("--server needs an address");
+  }
   const QString database = parser.isSet("db") ? parser.value("db") : defaultDatabase(console);
-  Invocation invocation{database, book, positional, parser, console};
+  Invocation invocation{database, parser.value("server"), book, positional, parser, console};
   const int code = execute(invocation);
   console.out.flush();
   console.err.flush();

@@ -11,8 +11,9 @@
 #include <optional>
 
 // The subcommands of wiku-db: each is a Command with its name, its help and its run, in a
-// file of its own. Every command takes --db PATH, --book customers|suppliers and --help, and
-// ends with kDone, kFailed (refused or failed, said on standard error) or kUsage.
+// file of its own. Every command takes --db PATH, --book customers|suppliers and --help, those
+// that work on books also --server URI, and each ends with kDone, kFailed (refused or failed,
+// said on standard error) or kUsage.
 namespace dbtool {
 
 enum ExitCode : int { kDone = 0, kFailed = 1, kUsage = 2 };
@@ -44,6 +45,7 @@ std::optional<QString> environmentValue(const char* name);
 // One run of a command, its common options already read.
 struct Invocation {
   QString database;                  // the file to work on
+  QString server;                    // with --server: the server's address; the file is unused
   QString book;                      // the book's table prefix: "clientes" or "fornecedores"
   QStringList arguments;             // the positional arguments
   const QCommandLineParser& parser;  // the command's own options
@@ -70,6 +72,8 @@ class Command {
 
  protected:
   virtual QList<QCommandLineOption> options() const { return {}; }
+  // Whether the command works on a server's books; the others refuse --server.
+  virtual bool worksOnServer() const { return false; }
   virtual int execute(Invocation& invocation) const = 0;
 
  private:

@@ -2,7 +2,6 @@
 #include "commands.h"
 #include "open_database.h"
 #include "store/errors.h"
-#include "store/file_book_store.h"
 
 namespace dbtool {
 namespace {
@@ -18,10 +17,8 @@ class DeletedCommand : public Command {
 
  protected:
   int execute(Invocation& invocation) const override {
-    store::Database database;
-    store::FileBookStore books(database);
     store::Leftovers found;
-    if (!openLeftovers(invocation, database, books, found)) return kFailed;
+    if (!openLeftovers(invocation, found)) return kFailed;
     QTextStream& out = invocation.console.out;
     out << "Deleted in the " << bookName(invocation) << " book: " << found.companies.size()
         << " company(ies), " << found.contacts.size() << " contact(s)\n";
@@ -51,17 +48,16 @@ class UndeleteCommand : public Command {
   }
 
   int execute(Invocation& invocation) const override {
-    store::Database database;
-    store::FileBookStore books(database);
     store::Leftovers found;
-    if (!openLeftovers(invocation, database, books, found)) return kFailed;
+    const std::unique_ptr<store::BookStore> books = openLeftovers(invocation, found);
+    if (!books) return kFailed;
     const store::Book book(invocation.book);
     const QString name = invocation.arguments.at(0);
     QString restored;
     int error = store::errNone;
     if (invocation.parser.isSet("contact")) {
       const QString contact = invocation.parser.value("contact");
-      error = books.undeleteContact(book, found, name, contact, restored);
+      error = books->undeleteContact(book, found, name, contact, restored);
       if (error == store::errNoCurrentRecord)
         return invocation.fail(QStringLiteral("the company %1 of the %2 book has no deleted "
                                               "contact %3 (a deleted company comes back first)")
@@ -69,7 +65,7 @@ class UndeleteCommand : public Command {
       if (error == store::errNone)
         invocation.console.out << "wiku-db: contact " << name << " / " << restored << " is back\n";
     } else {
-      error = books.undeleteCompany(book, found, name, restored);
+      error = books->undeleteCompany(book, found, name, restored);
       if (error == store::errNoCurrentRecord)
         return invocation.fail(QStringLiteral("the %1 book has no deleted company %2")
                                    .arg(bookName(invocation), name));

@@ -3,7 +3,6 @@
 #include "maintenance/duplicates.h"
 #include "open_database.h"
 #include "store/errors.h"
-#include "store/file_book_store.h"
 
 namespace dbtool {
 namespace {
@@ -19,11 +18,10 @@ class DuplicatesCommand : public Command {
 
  protected:
   int execute(Invocation& invocation) const override {
-    store::Database database;
+    const std::unique_ptr<store::BookStore> books = openBooks(invocation);
+    if (!books) return kFailed;
     QList<store::CompanyRecord> companies;
-    if (!openDatabase(invocation, database)) return kFailed;
-    store::FileBookStore books(database);
-    if (const int error = books.listedCompanies(store::Book(invocation.book), companies))
+    if (const int error = books->listedCompanies(store::Book(invocation.book), companies))
       return invocation.fail(QString::fromUtf8(store::describe(error)));
     const QList<maintenance::DuplicateGroup> groups = maintenance::findDuplicates(companies);
     QTextStream& out = invocation.console.out;

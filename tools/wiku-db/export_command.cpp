@@ -5,7 +5,6 @@
 #include "maintenance/exchange.h"
 #include "open_database.h"
 #include "store/errors.h"
-#include "store/file_book_store.h"
 
 namespace dbtool {
 namespace {
@@ -36,9 +35,8 @@ class ExportCommand : public Command {
       invocation.console.err << "wiku-db export: --format takes vcard, vcard3 or csv\n";
       return kUsage;
     }
-    store::Database database;
-    if (!openDatabase(invocation, database)) return kFailed;
-    store::FileBookStore books(database);
+    const std::unique_ptr<store::BookStore> books = openBooks(invocation);
+    if (!books) return kFailed;
     const store::Book book(invocation.book);
     QStringList warnings;
     maintenance::ExportCounts counts;
@@ -57,7 +55,7 @@ class ExportCommand : public Command {
       QTextStream& console = invocation.console.out;
       console.flush();
       if (const int error =
-              maintenance::exportBook(books, book, format, *console.device(), warnings, counts))
+              maintenance::exportBook(*books, book, format, *console.device(), warnings, counts))
         return invocation.fail(QString::fromUtf8(store::describe(error)));
       warn();
       invocation.console.err << "wiku-db: " << summary() << '\n';
@@ -68,7 +66,7 @@ class ExportCommand : public Command {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
       return invocation.fail(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
-    if (const int error = maintenance::exportBook(books, book, format, out, warnings, counts))
+    if (const int error = maintenance::exportBook(*books, book, format, out, warnings, counts))
       return invocation.fail(QString::fromUtf8(store::describe(error)));
     warn();
     if (!out.commit())

@@ -32,10 +32,12 @@ class ImportCommand : public Command {
     QString failure;
     if (!file.open(path, failure)) return invocation.fail(failure + "; nothing was imported");
 
-    store::Database database;
-    store::BookRows rows;
-    if (!openBookRows(invocation, database, rows)) return kFailed;
+    const std::unique_ptr<store::BookStore> books = openBooks(invocation);
+    if (!books) return kFailed;
     const store::Book book(invocation.book);
+    store::BookRows rows;
+    if (const int failure = books->readBookRows(book, rows))
+      return invocation.fail(QString::fromUtf8(store::describe(failure)));
     maintenance::ImportPlanner planner(rows);
     rows = {};
     maintenance::ImportReport report;
@@ -58,7 +60,7 @@ class ImportCommand : public Command {
       out << "Dry run: nothing was changed.\n";
       return kDone;
     }
-    if (const int failure = maintenance::applyImport(database, book, plan))
+    if (const int failure = maintenance::applyImport(*books, book, plan))
       return invocation.fail("nothing was imported: " +
                              QString::fromUtf8(store::describe(failure)));
     return kDone;

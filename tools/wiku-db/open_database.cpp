@@ -2,8 +2,24 @@
 
 #include "passwords.h"
 #include "store/errors.h"
+#include "store/file_book_store.h"
+#include "store/statements.h"
 
 namespace dbtool {
+namespace {
+
+// The database is made before the store that works on it and closed after it.
+struct FileDatabase {
+  store::Database database;
+};
+
+class OpenedFile : private FileDatabase, public store::FileBookStore {
+ public:
+  OpenedFile() : store::FileBookStore(database) {}
+  store::Database& file() { return database; }
+};
+
+}  // namespace
 
 bool openDatabase(const Invocation& invocation, store::Database& database) {
   if (!invocation.databaseExists()) return false;
@@ -24,23 +40,21 @@ bool openDatabase(const Invocation& invocation, store::Database& database) {
   return true;
 }
 
-bool openBookRows(const Invocation& invocation, store::Database& database, store::BookRows& rows) {
-  if (!openDatabase(invocation, database)) return false;
-  if (const int error = store::readBookRows(database, store::Book(invocation.book), rows)) {
-    invocation.fail(QString::fromUtf8(store::describe(error)));
-    return false;
-  }
-  return true;
+std::unique_ptr<store::BookStore> openBooks(const Invocation& invocation) {
+  auto opened = std::make_unique<OpenedFile>();
+  if (!openDatabase(invocation, opened->file())) return nullptr;
+  return opened;
 }
 
-bool openLeftovers(const Invocation& invocation, store::Database& database, store::BookStore& books,
-                   store::Leftovers& found) {
-  if (!openDatabase(invocation, database)) return false;
-  if (const int error = books.findLeftovers(store::Book(invocation.book), found)) {
+std::unique_ptr<store::BookStore> openLeftovers(const Invocation& invocation,
+                                                store::Leftovers& found) {
+  std::unique_ptr<store::BookStore> books = openBooks(invocation);
+  if (!books) return nullptr;
+  if (const int error = books->findLeftovers(store::Book(invocation.book), found)) {
     invocation.fail(QString::fromUtf8(store::describe(error)));
-    return false;
+    return nullptr;
   }
-  return true;
+  return books;
 }
 
 QString bookName(const Invocation& invocation) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <memory>
+
 #include "command.h"
-#include "store/book_rows.h"
 #include "store/book_store.h"
 #include "store/dao.h"
 
@@ -11,14 +12,14 @@ namespace dbtool {
 // saying why, when it cannot be opened or is no wiKu database.
 bool openDatabase(const Invocation& invocation, store::Database& database);
 
-// Opens the database as openDatabase does and reads the rows of the invocation's book; false,
-// after saying why, when either fails.
-bool openBookRows(const Invocation& invocation, store::Database& database, store::BookRows& rows);
+// The books the invocation works on: the database file's, or with --server the server's.
+// Null, after saying why, when they cannot be opened or hold no wiKu books.
+std::unique_ptr<store::BookStore> openBooks(const Invocation& invocation);
 
-// Opens the database as openDatabase does, for BOOKS working on it, and finds what the deletes
-// left in the invocation's book; false, after saying why, when either fails.
-bool openLeftovers(const Invocation& invocation, store::Database& database, store::BookStore& books,
-                   store::Leftovers& found);
+// Opens the books as openBooks does and finds what the deletes left in the invocation's book;
+// null, after saying why, when either fails.
+std::unique_ptr<store::BookStore> openLeftovers(const Invocation& invocation,
+                                                store::Leftovers& found);
 
 // The book the invocation names, in words: "customers" or "suppliers".
 QString bookName(const Invocation& invocation);

@@ -4,7 +4,6 @@
 #include "open_database.h"
 #include "passwords.h"
 #include "store/errors.h"
-#include "store/file_book_store.h"
 
 namespace dbtool {
 namespace {
@@ -27,10 +26,9 @@ class PurgeCommand : public Command {
     if (!password) return kFailed;
     const auto lock = takeExclusiveUse(invocation, *password);
     if (!lock) return kFailed;
-    store::Database database;
-    store::FileBookStore books(database);
     store::Leftovers found;
-    if (!openLeftovers(invocation, database, books, found)) return kFailed;
+    const std::unique_ptr<store::BookStore> books = openLeftovers(invocation, found);
+    if (!books) return kFailed;
     const store::Book book(invocation.book);
     const qsizetype count =
         found.refData.size() + found.refCom.size() + found.refComData.size() + found.refMemo.size();
@@ -47,7 +45,7 @@ class PurgeCommand : public Command {
       if (!answer) return invocation.fail("refused: not on a terminal; give --yes to remove them");
       if (!*answer) return invocation.fail("nothing was removed");
     }
-    if (const int error = books.purgeLeftovers(book, found))
+    if (const int error = books->purgeLeftovers(book, found))
       return invocation.fail("nothing was removed: " + QString::fromUtf8(store::describe(error)));
     out << "wiku-db: removed " << count << " row(s)\n";
     return kDone;

@@ -1,0 +1,140 @@
+// Whole books copied from one store to another: everything arrives, or nothing does.
+#include <QTest>
+
+#include "maintenance/book_copy.h"
+#include "store/dao.h"
+#include "store/errors.h"
+#include "store/file_book_store.h"
+#include "store/statements.h"
+#include "support/program_folder.h"
+
+using testsupport::ProgramFolder;
+
+namespace {
+
+// The file engine writing whole books with the single calls, as an engine without a bulk
+// write of its own does.
+class SingleCallWrites : public store::FileBookStore {
+ public:
+  using FileBookStore::FileBookStore;
+  int writeRecords(const store::Book& book, const std::deque<store::BookRecord>& companies,
+                   const std::deque<store::BookRecord>& contacts) override {
+    return BookStore::writeRecords(book, companies, contacts);
+  }
+};
+
+int open(const QString& path, store::Database& database) {
+  return store::defaultWorkspace().OpenDatabase(path, false, false, store::connectString({}),
+                                                database);
+}
+
+// Both books' rows without their ids, and the settings: what a copy must bring over. The
+// order rows were added in is the engine's own: the lists sort the names.
+QStringList contents(store::BookStore& books) {
+  QStringList lines;
+  for (const char* prefix : {"clientes", "fornecedores"}) {
+    store::BookRows rows;
+    if (books.readBookRows(store::Book(prefix), rows) != store::errNone) return {"unreadable"};
+    const auto add = [&](const char* table, const QList<store::BookRow>& list) {
+      for (const store::BookRow& row : list)
+        lines << QStringList{prefix, table, row.ref, row.com, row.fields.join('|')}.join(" / ");
+    };
+    add("ref", rows.refs);
+    add("data", rows.refData);
+    add("com", rows.refCom);
+    add("comdata", rows.refComData);
+    add("notes", rows.refMemo);
+  }
+  lines.sort();
+  store::PersonalSettings settings;
+  books.readSettings(settings);
+  lines << QStringList{settings.language.value_or("-"), settings.activeBook.value_or("-"),
+                       settings.left.value_or("-"), settings.top.value_or("-")}
+               .join(" / ");
+  return lines;
+}
+
+// Listed and deleted companies and contacts, notes, and names no plain statement survives.
+void fill(const ProgramFolder& folder) {
+  for (const QString& statement : store::memoTableCreation()) folder.exec(statement);
+  folder.addReference("clientes", "Émile's \"Bistro\"", {"Rua 1", "Lisboa"});
+  folder.addContact("clientes", "Émile's \"Bistro\"", "ÉMILE", {"+351 1", "", "", "e@x.pt"});
+  folder.addContact("clientes", "Émile's \"Bistro\"", "Zoë", {"2"});
+  folder.addReference("clientes", QString(200, u'x') + "; DROP TABLE clientesRef; --");
+  folder.addReference("clientes", "Gone Ltd", {"Old street"});
+  folder.addContact("clientes", "Gone Ltd", "Ann", {"3"});
+  folder.exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES (?, ?), (?, ?)",
+              {"Émile's \"Bistro\"", "line one\r\nline two", "Gone Ltd", "kept notes"});
+  folder.exec("DELETE FROM clientesRef WHERE ref = 'Gone Ltd'");
+  folder.exec("DELETE FROM clientesRefCom WHERE com = 'Zoë'");
+  folder.addReference("fornecedores", "Acme", {"", "", "", "", "", "", "acme.example"});
+  folder.addContact("fornecedores", "Acme", "Bob");
+  folder.setSettings(1200, 340, "fornecedores");
+}
+
+}  // namespace
+
+class TestMigrate : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void copiesEverything_data();
+  void copiesEverything();
+  void failedCopyWritesNothing();
+};
+
+void TestMigrate::copiesEverything_data() {
+  QTest::addColumn<bool>("singleCalls");
+  QTest::newRow("bulk write") << false;
+  QTest::newRow("single calls") << true;
+}
+
+void TestMigrate::copiesEverything() {
+  QFETCH(bool, singleCalls);
+  ProgramFolder source;
+  fill(source);
+  ProgramFolder target("");
+  store::Database from, to;
+  QCOMPARE(open(source.database(), from), 0);
+  QCOMPARE(open(target.database(), to), 0);
+  store::FileBookStore sourceBooks(from);
+  store::FileBookStore fileTarget(to);
+  SingleCallWrites singleCallTarget(to);
+  store::BookStore& targetBooks =
+      singleCalls ? static_cast<store::BookStore&>(singleCallTarget) : fileTarget;
+
+  QCOMPARE(targetBooks.prepare(), QString());
+  QCOMPARE(maintenance::copyBooks(sourceBooks, targetBooks), 0);
+  const QStringList copied = contents(targetBooks);
+  QCOMPARE(copied, contents(sourceBooks));
+  QVERIFY(copied.contains("clientes / notes / Gone Ltd /  / kept notes"));
+  QCOMPARE(copied.last(), "uk / fornecedores / 1200 / 340");  // language, book, place
+
+  // What was deleted in the source can be brought back in the copy.
+  store::Leftovers found;
+  QCOMPARE(targetBooks.findLeftovers(store::Book("clientes"), found), 0);
+  QCOMPARE(found.companies.size(), 1);
+  QCOMPARE(found.companies[0].name, "Gone Ltd");
+  QCOMPARE(found.contacts.size(), 1);
+  QCOMPARE(found.contacts[0].contact.name, "Zoë");
+}
+
+void TestMigrate::failedCopyWritesNothing() {
+  // The suppliers' contact data cannot be written: the customers, copied before, go too.
+  ProgramFolder source;
+  fill(source);
+  ProgramFolder target("");
+  target.exec("DROP TABLE fornecedoresRefComData");
+  store::Database from, to;
+  QCOMPARE(open(source.database(), from), 0);
+  QCOMPARE(open(target.database(), to), 0);
+  store::FileBookStore sourceBooks(from), targetBooks(to);
+  const QString activeBook = target.value("SELECT wiKuSource FROM abcSystem").toString();
+  QVERIFY(maintenance::copyBooks(sourceBooks, targetBooks) != store::errNone);
+  QCOMPARE(target.value("SELECT count(*) FROM clientesRef").toInt(), 0);
+  QCOMPARE(target.value("SELECT count(*) FROM clientesRefData").toInt(), 0);
+  QCOMPARE(target.value("SELECT wiKuSource FROM abcSystem").toString(), activeBook);
+}
+
+QTEST_GUILESS_MAIN(TestMigrate)
+#include "test_migrate.moc"
