@@ -2,7 +2,10 @@
 // 100,000) with three contacts each and a notes document for every tenth. A first start builds
 // the index while the window runs; later starts time every keystroke of typed queries against
 // the engine's raw full-text query, in the same process, WIKU_BENCH_REPEATS times (default 3).
+// With WIKU_BENCH_FOLDER set, the book is made in that folder once and kept: a book without an
+// index gets its first start, an indexed one only the later starts.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +15,7 @@
 
 #include "generate.h"
 #include "measure_find.h"
+#include "raw_fts.h"
 
 namespace {
 
@@ -74,10 +78,16 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   QTextStream out(stdout);
-  QTemporaryDir folder;
+  QTemporaryDir temporary;
+  const QDir folder(qEnvironmentVariableIsSet("WIKU_BENCH_FOLDER")
+                        ? qEnvironmentVariable("WIKU_BENCH_FOLDER")
+                        : temporary.path());
+  folder.mkpath(QStringLiteral("."));
+  const bool kept = QFile::exists(folder.filePath("wiKu.mdb"));
   QElapsedTimer timer;
   timer.start();
-  if (const QString failure = bench::generateBook(folder.filePath("wiKu.mdb"), count, kNotesEvery);
+  if (const QString failure =
+          kept ? QString() : bench::generateBook(folder.filePath("wiKu.mdb"), count, kNotesEvery);
       !failure.isEmpty()) {
     QTextStream(stderr) << "wiku-bench-find: " << failure << "\n";
     return 1;
@@ -85,20 +95,28 @@ int main(int argc, char* argv[]) {
   QFile output(folder.filePath("output.txt"));
   if (!output.open(QIODevice::WriteOnly)) return 1;
   output.close();
-  out << count << " references, " << 3 * count << " contacts, "
-      << (count + kNotesEvery - 1) / kNotesEvery << " notes documents, generated in "
-      << ms(timer.nsecsElapsed() / 1e6) << "\n";
+  if (kept) {
+    out << "the book kept in " << folder.path() << "\n";
+  } else {
+    out << count << " references, " << 3 * count << " contacts, "
+        << (count + kNotesEvery - 1) / kNotesEvery << " notes documents, generated in "
+        << ms(timer.nsecsElapsed() / 1e6) << "\n";
+  }
   out.flush();
 
-  const QList<double> first = child(kFirst, folder.path());
-  if (first.size() != 4) {
+  // A kept book indexed by an earlier run has no first start: each later start's own start-up
+  // peak is the base.
+  const bool indexed = kept && bench::RawFts(folder.filePath("wiKu.mdb")).indexBuilt();
+  const QList<double> first = indexed ? QList<double>() : child(kFirst, folder.path());
+  if (!indexed && first.size() != 4) {
     QTextStream(stderr) << "wiku-bench-find: the first start failed\n";
     return 1;
   }
-  out << "first start: peak " << first[0] << " MiB with the window shown; index built in the "
-      << "background in " << ms(first[1]) << ", the longest wait of the window " << ms(first[2])
-      << "; peak " << first[3] << " MiB once built (+"
-      << QString::number(100 * (first[3] / first[0] - 1), 'f', 1) << " %)\n";
+  if (!indexed)
+    out << "first start: peak " << first[0] << " MiB with the window shown; index built in the "
+        << "background in " << ms(first[1]) << ", the longest wait of the window " << ms(first[2])
+        << "; peak " << first[3] << " MiB once built (+"
+        << QString::number(100 * (first[3] / first[0] - 1), 'f', 1) << " %)\n";
   out.flush();
 
   const int repeats = qEnvironmentVariableIsSet("WIKU_BENCH_REPEATS")
@@ -114,7 +132,8 @@ int main(int argc, char* argv[]) {
     }
     out << "  " << s[0] << " MiB  " << int(s[1]) << "  " << ms(s[2]) << "  " << ms(s[3]) << "  "
         << QString::number(s[4], 'f', 2) << "  " << ms(s[5]) << "  " << s[6] << " MiB (+"
-        << QString::number(100 * (s[6] / first[0] - 1), 'f', 1) << " % over the first start)\n";
+        << QString::number(100 * (s[6] / (indexed ? s[0] : first[0]) - 1), 'f', 1) << " % over "
+        << (indexed ? "its start-up)\n" : "the first start)\n");
     out.flush();
   }
   return 0;

@@ -23,7 +23,13 @@ RawFts::~RawFts() {
 
 int RawFts::query(const QString& text) {
   QStringList terms;
-  for (const QString& word : store::findwords::words(text)) terms << '"' + word + "*\"";
+  for (const QString& word : store::findwords::words(text)) {
+    // A number is also looked for among the inner parts of numbers, as the program does.
+    terms << '"' + word + "*\"" +
+                 (store::findwords::looksInsideNumbers(word)
+                      ? QString(" OR \"%1%2*\"").arg(QChar(store::findwords::kPartMark), word)
+                      : QString());
+  }
   if (terms.isEmpty()) return 0;
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(m_db, "SELECT docid FROM wikuFind WHERE wikuFind MATCH ?", -1, &statement,

@@ -16,7 +16,8 @@ class RawFts {
   RawFts& operator=(const RawFts&) = delete;
 
   bool isOpen() const { return m_db != nullptr; }
-  // The rows of the plain query '"w1*" "w2*" ...' for the words of TEXT; -1 on failure.
+  // The rows of the plain query '"w1*" "w2*" ...' for the words of TEXT (a number of three or
+  // more digits also as an inner part: '"342*" OR "²342*"'); -1 on failure.
   int query(const QString& text);
   // Whether the index exists and nothing is queued for it.
   bool indexBuilt();

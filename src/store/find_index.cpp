@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <map>
 
@@ -29,7 +30,7 @@ int bookBit(const QString& book) {
 // What the index holds of a company: its name's words; the words of everything else, with
 // telephone numbers also as one run of digits; and the inner parts of all its numbers.
 struct IndexedText {
-  QString name, body, parts;
+  QString name, body, digits;
 };
 
 IndexedText indexedText(const CompanyTexts& company) {
@@ -48,38 +49,52 @@ IndexedText indexedText(const CompanyTexts& company) {
           findwords::numberParts(nameWords + bodyWords).join(' ')};
 }
 
-// A word as a term of the engine's query: quoted, so nothing in it is read as syntax (the
-// word holds only letters and digits anyway). Each word is asked for whole and as a start.
-QString termsOf(const QStringList& words) {
-  QStringList terms;
-  for (const QString& word : words) terms << QString("\"%1\" OR \"%1*\"").arg(word);
-  return terms.join(' ');
+// The engine's query for WORDS: each word quoted, so nothing in it is read as syntax (it holds
+// only letters and digits anyway), and asked for whole, as a start and, a number, as an inner
+// part of a number. For each phrase of the query, the points a hit of it is worth.
+struct Terms {
+  QString match;
+  struct Phrase {
+    int word;
+    int nameHit, bodyHit;  // what a hit in the name or the other words is worth
+  };
+  QList<Phrase> phrases;
+};
+
+Terms termsOf(const QStringList& words) {
+  Terms terms;
+  QStringList parts;
+  for (int i = 0; i < words.size(); ++i) {
+    // A name's word before another, a whole word before a start, a start before a part.
+    QString word = QString("\"%1\" OR \"%1*\"").arg(words[i]);
+    terms.phrases << Terms::Phrase{i, 5, 3} << Terms::Phrase{i, 4, 2};
+    if (findwords::looksInsideNumbers(words[i])) {
+      word += QString(" OR \"%1%2*\"").arg(QChar(findwords::kPartMark), words[i]);
+      terms.phrases << Terms::Phrase{i, 1, 1};
+    }
+    parts << word;
+  }
+  terms.match = parts.join(' ');
+  return terms;
 }
 
 // How well a row matched, from the columns each phrase has hits in (matchinfo 'b': one bit per
-// column, a 32-bit word per phrase). Each word counts by its best place: whole in the name, a
-// start of a name's word, whole elsewhere, a start of a word elsewhere, inside a number.
-int scoreOf(QByteArrayView matchinfo, int words) {
-  const auto columns = [&](int phrase) {
-    quint32 bits = 0;
-    if ((phrase + 1) * 4 <= matchinfo.size()) memcpy(&bits, matchinfo.data() + phrase * 4, 4);
-    return bits;
-  };
-  enum Column : quint32 { Name = 1, Body = 2 };
-  int score = 0;
-  for (int word = 0; word < words; ++word) {
-    const quint32 whole = columns(2 * word), start = columns(2 * word + 1);
-    if (whole & Name)
-      score += 5;
-    else if (start & Name)
-      score += 4;
-    else if (whole & Body)
-      score += 3;
-    else if (start & Body)
-      score += 2;
-    else
-      score += 1;
+// column, a 32-bit word per phrase): each word counts by its best place.
+int scoreOf(QByteArrayView matchinfo, const Terms& terms, int words) {
+  enum Column : quint32 { Name = 1, Body = 2, Parts = 4 };
+  QVarLengthArray<int, 32> best(words, 0);
+  for (int phrase = 0; phrase < terms.phrases.size(); ++phrase) {
+    quint32 columns = 0;
+    if ((phrase + 1) * 4 <= matchinfo.size()) memcpy(&columns, matchinfo.data() + phrase * 4, 4);
+    const Terms::Phrase& p = terms.phrases[phrase];
+    const int points = columns & Name    ? p.nameHit
+                       : columns & Body  ? p.bodyHit
+                       : columns & Parts ? 1
+                                         : 0;
+    best[p.word] = qMax(best[p.word], points);
   }
+  int score = 0;
+  for (const int points : best) score += points;
   return score;
 }
 
@@ -184,8 +199,9 @@ int FindIndex::Impl::addCompany(const QString& book, const CompanyTexts& company
       statement("INSERT INTO wikuFindCompanies (docid, book, name, nameKey) VALUES (?, ?, ?, ?)");
   int error = companyRow.exec({docid, book, company.name, upperKey(company.name)});
   if (error != 0) return error;
-  Query& textRow = statement("INSERT INTO wikuFind (docid, name, body, parts) VALUES (?, ?, ?, ?)");
-  return textRow.exec({docid, text.name, text.body, text.parts});
+  Query& textRow =
+      statement("INSERT INTO wikuFind (docid, name, body, digits) VALUES (?, ?, ?, ?)");
+  return textRow.exec({docid, text.name, text.body, text.digits});
 }
 
 FindIndex::FindIndex(Database& database) : d(std::make_unique<Impl>(database)) {}
@@ -240,22 +256,25 @@ int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeB
   Query query(database,
               checked.isEmpty()
                   ? "SELECT docid, matchinfo(wikuFind, 'b') FROM wikuFind WHERE wikuFind MATCH ?"
-                  : "SELECT docid, matchinfo(wikuFind, 'b'), name || ' ' || body || ' ' || parts "
+                  : "SELECT docid, matchinfo(wikuFind, 'b'), name || ' ' || body || ' ' || digits "
                     "FROM wikuFind WHERE wikuFind MATCH ?");
   struct Hit {
     qint64 docid;
     int score;
   };
   std::vector<Hit> hits;
-  int error = query.exec({termsOf(indexed)});
+  const Terms terms = termsOf(indexed);
+  int error = query.exec({terms.match});
   for (; error == 0 && query.hasRow(); error = query.next()) {
     if (!checked.isEmpty()) {
       const QString text = ' ' + query.text(2);
-      if (!std::all_of(checked.begin(), checked.end(),
-                       [&](const QString& word) { return startsAWord(text, word); }))
+      if (!std::all_of(checked.begin(), checked.end(), [&](const QString& word) {
+            return startsAWord(text, word) || (findwords::looksInsideNumbers(word) &&
+                                               startsAWord(text, findwords::kPartMark + word));
+          }))
         continue;
     }
-    hits.push_back({query.integer(0), scoreOf(query.utf8(1), int(indexed.size()))});
+    hits.push_back({query.integer(0), scoreOf(query.utf8(1), terms, int(indexed.size()))});
   }
   if (error != 0) return error;
   const int activeBit = bookBit(activeBook);

@@ -11,7 +11,7 @@ namespace store::findschema {
 namespace {
 
 const char* const kTextTableSql =
-    "CREATE VIRTUAL TABLE wikuFind USING fts4(name, body, parts, "
+    "CREATE VIRTUAL TABLE wikuFind USING fts4(name, body, digits, "
     "tokenize=unicode61 \"remove_diacritics=1\")";
 
 QStringList tableStatements() {
@@ -116,6 +116,11 @@ int rebuild(Database& database) {
       if (error == 0) error = database.Execute(QString("DROP TABLE IF EXISTS ") + table);
     for (const QString& statement : tableStatements())
       if (error == 0) error = database.Execute(statement);
+    // The engine merges the index's pieces a little after each write rather than all at once
+    // when many have piled up: a first index, built in many small steps, would otherwise
+    // stop the window for seconds at a time. The setting is kept in the file.
+    if (error == 0)
+      error = database.Execute("INSERT INTO wikuFind (wikuFind) VALUES ('automerge=8')");
     if (error == 0) error = createTriggers(database);
     if (error == 0) error = queueEveryCompany(database);
     return error;

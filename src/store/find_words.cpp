@@ -126,7 +126,7 @@ QStringList numberParts(const QStringList& words) {
     if (word.size() <= kShortestPart || !isNumber(word)) continue;
     const qsizetype length = qMin(word.size(), kLongestPartedNumber);
     for (qsizetype start = 1; start + kShortestPart <= length; ++start) {
-      const QString part = word.mid(start, length - start);
+      const QString part = kPartMark + word.mid(start, length - start);
       if (!seen.contains(part)) {
         seen.insert(part);
         parts << part;
@@ -134,6 +134,10 @@ QStringList numberParts(const QStringList& words) {
     }
   }
   return parts;
+}
+
+bool looksInsideNumbers(const QString& word) {
+  return word.size() >= kShortestPart && isNumber(word);
 }
 
 }  // namespace store::findwords

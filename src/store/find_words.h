@@ -27,8 +27,15 @@ QStringList joinedNumbers(QStringView text);
 
 // The inner parts of the numbers among WORDS, so that a number is also found by a stretch of
 // its digits ("213421234" in "351213421234"): every ending of a number from its second digit
-// on, at least three digits long. Words of letters are found by their start only, which keeps
-// the index a fraction of the size.
+// on, at least three digits long, each behind kPartMark. Words of letters are found by their
+// start only, which keeps the index a fraction of the size.
 QStringList numberParts(const QStringList& words);
+
+// The mark before each inner part: the parts sort apart from the words, so that a number of
+// one or two digits, looked for as a start, does not run through the millions of parts that
+// begin with it. Folding turns the mark into a digit, so no word ever begins with it.
+inline constexpr char16_t kPartMark = u'\u00b2';
+// Whether WORD is a number long enough to be looked for among the inner parts as well.
+bool looksInsideNumbers(const QString& word);
 
 }  // namespace store::findwords

@@ -127,6 +127,8 @@ class TestFind : public QObject {
         << "lib" << QStringList{"Jose Ferreira & Filhos||Street address|Lib"};
     QTest::newRow("digits inside a number")
         << "42123" << QStringList{"José Ótica Lda|Maria Silva|Phone|42 123"};
+    // "13" is inside "+351 21 342 1234" but starts none of its numbers.
+    QTest::newRow("two digits only as the start of a number") << "13" << QStringList{};
     QTest::newRow("a name before a field")
         << "augus"
         << QStringList{"Augusto Mendes||Assignment|Augus", "José Ótica Lda||Street address|Augus"};
@@ -339,6 +341,23 @@ class TestFind : public QObject {
     QStringList expected{"José Ótica Lda", "Ótica Central [Suppliers]"};
     if (damage.last().contains("Augusto")) expected.insert(1, "Augusto Mendes");
     QCOMPARE(companies(find("lisboa", Typed, main)), expected);
+  }
+
+  // An index an earlier form of the program wrote, whole and readable, with the inner parts of
+  // numbers not yet kept apart: made anew, so that digits inside a number are found again.
+  void indexOfAnEarlierFormIsMadeAnew() {
+    frmWiku* main = openMain();
+    QVERIFY(main);
+    find("42123", Typed, main);
+    for (const char* statement :
+         {"ALTER TABLE wikuFind RENAME TO wikuFindEarlier",
+          "CREATE VIRTUAL TABLE wikuFind USING fts4(name, body, parts, "
+          "tokenize=unicode61 \"remove_diacritics=1\")",
+          "INSERT INTO wikuFind (docid, name, body, parts) "
+          "SELECT docid, name, body, replace(digits, '\u00b2', '') FROM wikuFindEarlier",
+          "DROP TABLE wikuFindEarlier"})
+      m_folder->exec(QString::fromUtf8(statement));
+    QCOMPARE(companies(find("42123", Typed, main)), QStringList{"José Ótica Lda"});
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "windows/find/find_command.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWindow>
 
@@ -14,8 +15,11 @@
 namespace findwindow {
 namespace {
 
-// Companies brought in per idle moment: a few milliseconds each, so typing stays smooth.
-constexpr int kCompaniesPerStep = 100;
+// Each idle moment brings in as many companies as fit in about this time, so that typing stays
+// smooth while as few steps as possible (each one a commit) build a first index.
+constexpr qint64 kStepNs = 40'000'000;
+constexpr qint64 kFewestPerStep = 20;
+constexpr qint64 kMostPerStep = 5000;
 // The first step waits until the main window has been drawn; a file another program holds is
 // tried again after a pause.
 constexpr int kFirstStepDelayMs = 500;
@@ -55,8 +59,16 @@ void startUpkeep() {
       return;
     }
     prepared = true;
+    static int perStep = kFewestPerStep;
     bool more = false;
-    if (index.catchUp(kCompaniesPerStep, &more) != 0)
+    QElapsedTimer step;
+    step.start();
+    const int error = index.catchUp(perStep, &more);
+    // The next step's size from this one's pace, at most twice as many.
+    const qint64 spent = qMax<qint64>(step.nsecsElapsed(), 1);
+    const qint64 paced = qMin<qint64>(2 * perStep, perStep * kStepNs / spent);
+    perStep = int(qBound<qint64>(kFewestPerStep, paced, kMostPerStep));
+    if (error != 0)
       timer->start(kRetryDelayMs);
     else if (more)
       timer->start(0);
