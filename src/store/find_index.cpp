@@ -167,8 +167,9 @@ struct FindIndex::Impl {
 
   int removeCompany(const QString& book, const QString& key);
   int addCompany(const QString& book, const CompanyTexts& company);
-  int searchOnce(const QStringList& words, const QString& activeBook, int limit,
+  int searchOnce(const QStringList& words, const QString& activeBook, int limit, int named,
                  QList<FoundCompany>& found);
+  int nameOf(FoundCompany& company);
 };
 
 int FindIndex::Impl::removeCompany(const QString& book, const QString& key) {
@@ -250,7 +251,7 @@ int FindIndex::catchUp(int limit, bool* more) {
 }
 
 int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeBook, int limit,
-                                QList<FoundCompany>& found) {
+                                int named, QList<FoundCompany>& found) {
   const QStringList indexed = words.mid(0, kMostIndexedWords);
   const QStringList checked = words.mid(kMostIndexedWords);
   Query query(database,
@@ -286,32 +287,49 @@ int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeB
   };
   const size_t kept = std::min(hits.size(), size_t(qMax(limit, 0)));
   std::partial_sort(hits.begin(), hits.begin() + qsizetype(kept), hits.end(), better);
-  Query company(database, "SELECT book, name FROM wikuFindCompanies WHERE docid = ?");
   for (size_t i = 0; i < kept; ++i) {
-    error = company.exec({hits[i].docid});
-    if (error != 0) return error;
-    // A row without its company means the index was damaged.
-    if (!company.hasRow()) return errCorrupt;
-    found.append({company.text(0), company.text(1), hits[i].score, hits[i].docid});
+    FoundCompany company{books().value(int(hits[i].docid & 1)), QString(), hits[i].score,
+                         hits[i].docid};
+    // Only the companies on screen need their names; reading every one found would cost
+    // more than the search.
+    if (named < 0 || i < size_t(named)) {
+      error = nameOf(company);
+      if (error != 0) return error;
+    }
+    found.append(company);
   }
   return 0;
 }
 
+int FindIndex::Impl::nameOf(FoundCompany& company) {
+  Query& row = statement("SELECT name FROM wikuFindCompanies WHERE docid = ?");
+  const int error = row.exec({company.docid});
+  if (error != 0) return error;
+  // A row without its company means the index was damaged.
+  if (!row.hasRow()) return errCorrupt;
+  company.name = row.text(0);
+  return 0;
+}
+
+int FindIndex::name(FoundCompany& company) {
+  return d->nameOf(company);
+}
+
 int FindIndex::search(const QString& text, const QString& activeBook, int limit,
-                      QList<FoundCompany>& found) {
+                      QList<FoundCompany>& found, int named) {
   found.clear();
   QStringList words = findwords::words(text);
   if (words.isEmpty()) return 0;
   // The longest words narrow the rows most.
   std::stable_sort(words.begin(), words.end(),
                    [](const QString& a, const QString& b) { return a.size() > b.size(); });
-  int error = d->searchOnce(words, activeBook, limit, found);
+  int error = d->searchOnce(words, activeBook, limit, named, found);
   if (error == 0 || error == errLocked) return error;
   // The engine refused the index (damaged): made anew and searched again.
   found.clear();
   error = findschema::rebuild(d->database);
   if (error == 0) error = catchUp(-1);
-  return error == 0 ? d->searchOnce(words, activeBook, limit, found) : error;
+  return error == 0 ? d->searchOnce(words, activeBook, limit, named, found) : error;
 }
 
 FoundPlace FindIndex::place(const FoundCompany& company, const QString& text) {

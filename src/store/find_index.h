@@ -48,7 +48,12 @@ class FindIndex {
   int catchUp(int limit, bool* more = nullptr);
   // The companies of both books that hold every word of TEXT, ACTIVE_BOOK's first, each
   // book's best first; at most LIMIT. TEXT is only ever looked for, never read as syntax.
-  int search(const QString& text, const QString& activeBook, int limit, QList<FoundCompany>& found);
+  // The first NAMED of them (all when negative) come with their names; the others' are read
+  // by name() when they are needed.
+  int search(const QString& text, const QString& activeBook, int limit, QList<FoundCompany>& found,
+             int named = -1);
+  // Fills in the name of COMPANY, found without it.
+  int name(FoundCompany& company);
   // Where COMPANY holds the words of TEXT: the field holding the most of them, the first
   // such field in the window's order.
   FoundPlace place(const FoundCompany& company, const QString& text);

@@ -38,10 +38,19 @@ void FindResults::setResults(const QList<store::FoundCompany>& companies, const 
                              const QString& activeBook) {
   beginResetModel();
   m_companies = companies;
+  m_named = QList<bool>(companies.size(), false);
   m_text = text;
   m_activeBook = activeBook;
   m_places.clear();
   endResetModel();
+}
+
+const store::FoundCompany& FindResults::company(int row) const {
+  if (!m_named.at(row)) {
+    m_index.name(m_companies[row]);
+    m_named[row] = true;
+  }
+  return m_companies.at(row);
 }
 
 const store::FoundPlace& FindResults::place(int row) const {

@@ -7,8 +7,8 @@
 #include "store/find_index.h"
 
 // The companies found, one row each: the company (marked with its book's title when it is the
-// other book's), the contact, the field and the matching part of its text. Where a company
-// holds the words is worked out only for the rows that are shown.
+// other book's), the contact, the field and the matching part of its text. A company's name,
+// and where it holds the words, are read only for the rows that are shown.
 class FindResults : public QAbstractTableModel {
   Q_OBJECT
 
@@ -22,7 +22,8 @@ class FindResults : public QAbstractTableModel {
   // The rows for TEXT, found anew.
   void setResults(const QList<store::FoundCompany>& companies, const QString& text,
                   const QString& activeBook);
-  const store::FoundCompany& company(int row) const { return m_companies.at(row); }
+  // The company of ROW, its name read when it is first needed.
+  const store::FoundCompany& company(int row) const;
   const store::FoundPlace& place(int row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -32,7 +33,8 @@ class FindResults : public QAbstractTableModel {
 
  private:
   store::FindIndex& m_index;
-  QList<store::FoundCompany> m_companies;
+  mutable QList<store::FoundCompany> m_companies;
+  mutable QList<bool> m_named;
   QString m_text;
   QString m_activeBook;
   mutable QHash<int, store::FoundPlace> m_places;

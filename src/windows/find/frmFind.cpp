@@ -38,7 +38,7 @@ void frmFind::search() {
   QList<store::FoundCompany> found;
   // Another program's changes made while the window is open are taken in first.
   m_index.catchUp(kMostCaughtUp);
-  m_index.search(Text1->text(), m_activeBook, kMostShown, found);
+  m_index.search(Text1->text(), m_activeBook, kMostShown, found, 0);
   m_results->setResults(found, Text1->text(), m_activeBook);
   if (!found.isEmpty()) List1->setCurrentIndex(m_results->index(0, 0));
 }
