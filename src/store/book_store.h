@@ -57,9 +57,13 @@ struct WriteResult {
   Outcome outcome = Outcome::Stored;
   int error = 0;                 // the store's error number when refused
   QList<int> conflictingFields;  // on a conflict: the fields another person changed
+  // On a conflict: the record's fields as the store holds them now, in column order (for
+  // notes, the one stored text), so that the person can choose theirs or the other's. The
+  // fields without a conflict are stored already.
+  QList<std::optional<QString>> current;
 
   bool stored() const { return outcome == Outcome::Stored; }
-  static WriteResult refused(int error) { return {Outcome::Refused, error, {}}; }
+  static WriteResult refused(int error) { return {Outcome::Refused, error, {}, {}}; }
 };
 
 // A reference's notes as stored (empty when they hold no value). CREATED: this reading made
@@ -141,7 +145,10 @@ struct PersonalSettings {
 struct OthersChanges {
   QStringList lists;
   QList<std::pair<QString, QString>> companies;  // book prefix, company name
-  bool any() const { return !lists.isEmpty() || !companies.isEmpty(); }
+  // The connection to the books was lost and is back: what others changed meanwhile is not
+  // known, so everything shown is to be read again.
+  bool reconnected = false;
+  bool any() const { return !lists.isEmpty() || !companies.isEmpty() || reconnected; }
 };
 
 class BookStore {
@@ -227,7 +234,10 @@ class BookStore {
   virtual int writeSettings(const PersonalSettings& settings) = 0;
 };
 
-// The books the program works on.
+// The books the program works on: the file, or the store installed instead.
 BookStore& books();
+// Makes STORE the books the program works on, or the file again for null. Its owner keeps it
+// alive while it is installed.
+void installBooks(BookStore* store);
 
 }  // namespace store

@@ -36,7 +36,7 @@ int FileBookStore::forEachListedCompany(const Book& book,
 }
 
 int FileBookStore::listedCompanies(const Book& book, QList<CompanyRecord>& companies) {
-  return store::listedCompanies(m_db, book, companies);
+  return store::listedCompanies(*this, book, companies);
 }
 
 int FileBookStore::findLeftovers(const Book& book, Leftovers& found) {

@@ -94,33 +94,43 @@ Leftovers findLeftovers(const BookRows& rows) {
   return found;
 }
 
+const CompanyRecord* deletedCompany(const Leftovers& found, const QString& name) {
+  for (const store::CompanyRecord& company : found.companies)
+    if (store::nameKey(company.name) == store::nameKey(name)) return &company;
+  return nullptr;
+}
+
+const DeletedContact* deletedContact(const Leftovers& found, const QString& company,
+                                     const QString& contact) {
+  for (const DeletedContact& deleted : found.contacts) {
+    if (store::contactKey(deleted.company, deleted.contact.name) ==
+        store::contactKey(company, contact))
+      return &deleted;
+  }
+  return nullptr;
+}
+
 int undeleteCompany(store::Database& database, const store::Book& book, const Leftovers& found,
                     const QString& name, QString& restoredName) {
-  for (const store::CompanyRecord& company : found.companies) {
-    if (store::nameKey(company.name) != store::nameKey(name)) continue;
-    restoredName = company.name;
-    return database.inTransaction([&] {
-      int error = insertRow(database, book.table(store::kRef), {"ref"}, {company.name});
-      // Notes or contacts alone: the company needs its data row to be shown.
-      if (error == store::errNone && !hasRow(database, book.table(store::kRefData), company.name))
-        error = insertRow(database, book.table(store::kRefData), {"ref"}, {company.name});
-      return error;
-    });
-  }
-  return store::errNoCurrentRecord;
+  const store::CompanyRecord* company = deletedCompany(found, name);
+  if (!company) return store::errNoCurrentRecord;
+  restoredName = company->name;
+  return database.inTransaction([&] {
+    int error = insertRow(database, book.table(store::kRef), {"ref"}, {company->name});
+    // Notes or contacts alone: the company needs its data row to be shown.
+    if (error == store::errNone && !hasRow(database, book.table(store::kRefData), company->name))
+      error = insertRow(database, book.table(store::kRefData), {"ref"}, {company->name});
+    return error;
+  });
 }
 
 int undeleteContact(store::Database& database, const store::Book& book, const Leftovers& found,
                     const QString& company, const QString& contact, QString& restoredName) {
-  for (const DeletedContact& deleted : found.contacts) {
-    if (store::contactKey(deleted.company, deleted.contact.name) !=
-        store::contactKey(company, contact))
-      continue;
-    restoredName = deleted.contact.name;
-    return insertRow(database, book.table(store::kRefCom), {"ref", "com"},
-                     {deleted.company, deleted.contact.name});
-  }
-  return store::errNoCurrentRecord;
+  const DeletedContact* deleted = deletedContact(found, company, contact);
+  if (!deleted) return store::errNoCurrentRecord;
+  restoredName = deleted->contact.name;
+  return insertRow(database, book.table(store::kRefCom), {"ref", "com"},
+                   {deleted->company, deleted->contact.name});
 }
 
 int purgeLeftovers(store::Database& database, const store::Book& book, const Leftovers& found) {

@@ -12,6 +12,12 @@ namespace store {
 
 Leftovers findLeftovers(const BookRows& rows);
 
+// The deleted company NAME (ignoring case) among FOUND; null when there is none.
+const CompanyRecord* deletedCompany(const Leftovers& found, const QString& name);
+// The deleted contact CONTACT of the listed company COMPANY (both ignoring case), or null.
+const DeletedContact* deletedContact(const Leftovers& found, const QString& company,
+                                     const QString& contact);
+
 // Brings back the deleted company NAME (ignoring case) exactly as it was: its Ref row again,
 // under its stored name. errNoCurrentRecord when there is no such deleted company.
 int undeleteCompany(Database& database, const Book& book, const Leftovers& found,

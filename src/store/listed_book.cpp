@@ -334,8 +334,7 @@ int forEachListedCompany(store::Database& database, const store::Book& book,
   return companyData.error() != store::errNone ? companyData.error() : contactData.error();
 }
 
-int listedCompanies(store::Database& database, const store::Book& book,
-                    QList<CompanyRecord>& companies) {
+int listedCompanies(BookStore& books, const store::Book& book, QList<CompanyRecord>& companies) {
   companies.clear();
   const auto texts = [](std::span<const QByteArrayView> fields) {
     QStringList list;
@@ -343,7 +342,7 @@ int listedCompanies(store::Database& database, const store::Book& book,
     for (const QByteArrayView field : fields) list << QString::fromUtf8(field);
     return list;
   };
-  return forEachListedCompany(database, book, [&](const CompanyTexts& company) {
+  return books.forEachListedCompany(book, [&](const CompanyTexts& company) {
     CompanyRecord record{QString::fromUtf8(company.name), texts(company.fields), {}};
     for (const ContactTexts& contact : company.contacts)
       record.contacts.append({QString::fromUtf8(contact.name), texts(contact.fields)});

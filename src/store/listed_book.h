@@ -21,7 +21,7 @@ namespace store {
 int forEachListedCompany(Database& database, const Book& book,
                          const std::function<bool(const CompanyTexts&)>& visit);
 
-// The same companies as text.
-int listedCompanies(Database& database, const Book& book, QList<CompanyRecord>& companies);
+// The companies BOOKS visits (forEachListedCompany) as text.
+int listedCompanies(BookStore& books, const Book& book, QList<CompanyRecord>& companies);
 
 }  // namespace store

@@ -7,9 +7,17 @@ namespace store {
 Database dbMain;
 QString strPassword;
 
+namespace {
+BookStore* installed = nullptr;
+}
+
 BookStore& books() {
   static FileBookStore file(dbMain);
-  return file;
+  return installed ? *installed : file;
+}
+
+void installBooks(BookStore* store) {
+  installed = store;
 }
 
 }  // namespace store
