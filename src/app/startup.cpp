@@ -4,6 +4,7 @@
 #include "app/modMain.h"
 #include "app/person_folder.h"
 #include "app/program_database.h"
+#include "app/server_start.h"
 #include "maintenance/backups.h"
 #include "platform/data_folder.h"
 #include "platform/settings.h"
@@ -84,6 +85,9 @@ bool subStartup() {
   // Read once: the variable leaves the environment here, so that the programs started later
   // (browser, mail program, text editor) never inherit it.
   store::strPassword = platform::databasePassword();
+  // The same for the server's password, read only when the books are on a server.
+  const QString server = platform::installationSettings().server.trimmed();
+  useServer(server, server.isEmpty() ? QString() : platform::serverPassword());
   // Never a fallback into the installation: without the person's folder the program ends.
   if (folders.installed) {
     if (const QString problem = preparePersonFolder(folders, store::strPassword);
@@ -101,7 +105,10 @@ namespace {
 bool startSequence() {
   fixDataPath();
 
-  if (!requiredFilesExist()) {
+  const bool onServer = booksOnServer();
+  // On a server no wiKu.mdb is needed; the mailing list is still written beside the program.
+  if (onServer ? platform::resetFileAttributes(outputFile()) == store::errFileNotFound
+               : !requiredFilesExist()) {
     platform::systemMessage(
         kProduct, QStringLiteral("This is one application\r\n critical error warning.\r\n"),
         platform::MessageIcon::Critical);
@@ -109,8 +116,14 @@ bool startSequence() {
   }
 
   // A database that cannot be opened would bring the language chooser back after every OK:
-  // say which file and why, and end.
-  if (const QString reason = prepareDatabase(); !reason.isEmpty()) {
+  // say which file or server and why, and end. The file is never touched for a server.
+  if (onServer) {
+    const QString language = isKnownLanguage(strLanguage) ? strLanguage : systemLanguage();
+    if (const QString problem = openServerBooks(language); !problem.isEmpty()) {
+      platform::systemMessage(kProduct, problem, platform::MessageIcon::Critical);
+      return false;
+    }
+  } else if (const QString reason = prepareDatabase(); !reason.isEmpty()) {
     store::books().close();
     platform::systemMessage(kProduct,
                             QStringLiteral("The database %1 could not be opened:\r\n%2.\r\n")
@@ -119,7 +132,8 @@ bool startSequence() {
     return false;
   }
   readLanguage();
-  maintenance::atProgramStart(databaseFile(), store::strPassword);
+  // Backups and the program's lock are the file's; a server is backed up with its own tools.
+  if (!onServer) maintenance::atProgramStart(databaseFile(), store::strPassword);
 
   if (!isKnownLanguage(strLanguage)) {
     // The chooser writes the language through a connection of its own.

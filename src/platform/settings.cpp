@@ -71,7 +71,8 @@ QString userSetting(const QString& application, const QString& section, const QS
 InstallationSettings installationSettings() {
   const IniValues ini = readSettings();
   return {ini.value(QStringLiteral("Maker/Mail")), ini.value(QStringLiteral("Maker/Notice")),
-          ini.value(QStringLiteral("Maker/Credit")), ini.value(QStringLiteral("Output/Printer"))};
+          ini.value(QStringLiteral("Maker/Credit")), ini.value(QStringLiteral("Output/Printer")),
+          ini.value(QStringLiteral("Database/Server"))};
 }
 
 QString databasePassword() {
@@ -93,6 +94,12 @@ QString databasePassword() {
                  qPrintable(path));
     return {};
   }
+  return password;
+}
+
+QString serverPassword() {
+  const QString password = qEnvironmentVariable("PGPASSWORD");
+  qunsetenv("PGPASSWORD");
   return password;
 }
 

@@ -16,6 +16,7 @@ struct InstallationSettings {
   QString notice;     // [Maker] Notice
   QString credit;     // [Maker] Credit
   QString printer;    // [Output] Printer: empty = default printer, a printer name, or pdf:PATH
+  QString server;     // [Database] Server: the books' PostgreSQL server (libpq string or URI)
 };
 InstallationSettings installationSettings();
 
@@ -24,6 +25,10 @@ InstallationSettings installationSettings();
 // and standard error says why), else empty. Never logged or shown. The variable is removed from the
 // environment once read, so that no program started later inherits it.
 QString databasePassword();
+
+// The server password from PGPASSWORD, removed from the environment once read like
+// WIKU_PASSWORD; empty when it is not set (libpq's other sources then apply). Never logged.
+QString serverPassword();
 
 // The first settings file that is there but cannot be read, and why; empty when there is none.
 // A missing file is no fault: its settings are empty.

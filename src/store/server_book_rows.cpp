@@ -176,14 +176,20 @@ int ServerBookStore::listedCompanies(const Book& book, QList<CompanyRecord>& com
   return store::listedCompanies(*this, book, companies);
 }
 
-int ServerBookStore::findLeftovers(const Book& book, Leftovers& found) {
-  BookRows rows;
+int ServerBookStore::readBookRows(const Book& book, BookRows& rows) {
+  rows = {};
   int error = readRows(*m_connection, serverTable(book, kRef), rows.refs);
   if (error == errNone) error = readRows(*m_connection, serverTable(book, kRefData), rows.refData);
   if (error == errNone) error = readRows(*m_connection, serverTable(book, kRefCom), rows.refCom);
   if (error == errNone)
     error = readRows(*m_connection, serverTable(book, kRefComData), rows.refComData);
   if (error == errNone) error = readRows(*m_connection, serverTable(book, kRefMemo), rows.refMemo);
+  return error;
+}
+
+int ServerBookStore::findLeftovers(const Book& book, Leftovers& found) {
+  BookRows rows;
+  const int error = readBookRows(book, rows);
   found = error == errNone ? store::findLeftovers(rows) : Leftovers{};
   return error;
 }

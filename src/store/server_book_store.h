@@ -63,6 +63,8 @@ class ServerBookStore : public BookStore {
                       const QString& contact, QString& restoredName) override;
   int purgeLeftovers(const Book& book, const Leftovers& found) override;
 
+  int readBookRows(const Book& book, BookRows& rows) override;
+
   int inTransaction(const std::function<int()>& steps) override;
 
   OthersChanges takeOthersChanges() override;
