@@ -64,6 +64,8 @@ class ServerBookStore : public BookStore {
   int purgeLeftovers(const Book& book, const Leftovers& found) override;
 
   int readBookRows(const Book& book, BookRows& rows) override;
+  int writeRecords(const Book& book, const std::deque<BookRecord>& companies,
+                   const std::deque<BookRecord>& contacts) override;
 
   int inTransaction(const std::function<int()>& steps) override;
 

@@ -147,6 +147,12 @@ int ServerConnection::execOnce(const QByteArray& sql, const ServerValues& values
   std::vector<const char*> pointers;
   texts.reserve(size_t(values.size()));
   for (const std::optional<QString>& value : values) {
+    // The server keeps no NUL character in a text, and libpq would end the text there: the
+    // rest would be lost without a word.
+    if (value && value->contains(QChar(0))) {
+      m_message = QStringLiteral("a text holds a NUL character, which the server cannot keep");
+      return errStatement;
+    }
     texts.push_back(value ? value->toUtf8() : QByteArray());
     pointers.push_back(value ? texts.back().constData() : nullptr);
   }
