@@ -10,9 +10,11 @@
 #include <algorithm>
 
 #include "generate.h"
+#include "maintenance/book_copy.h"
 #include "soak.h"
 #include "store/errors.h"
 #include "store/file_book_store.h"
+#include "store/server_book_store.h"
 
 namespace {
 
@@ -36,6 +38,34 @@ bench::Connect fileConnection(const QString& path) {
     if (!books->isOpen()) return nullptr;
     return books;
   };
+}
+
+bench::Connect serverConnection(const QString& conninfo) {
+  return [conninfo]() -> std::unique_ptr<store::BookStore> {
+    auto books = std::make_unique<store::ServerBookStore>();
+    if (books->open(conninfo) != store::errNone) return nullptr;
+    return books;
+  };
+}
+
+// The generated book moved onto the server as 'wiku-db migrate --to' moves it.
+QString moveToServer(const QString& path, const QString& conninfo) {
+  OpenedFile file(path);
+  store::ServerBookStore server;
+  if (server.open(conninfo) != store::errNone) return server.lastMessage();
+  QElapsedTimer timer;
+  timer.start();
+  const int error = server.inTransaction([&] {
+    const int made = server.createTables();
+    return made != store::errNone ? made : maintenance::copyBooks(file, server);
+  });
+  if (error != store::errNone)
+    return QStringLiteral(
+               "the book cannot be moved to the server (it must be an empty "
+               "database): %1 %2")
+        .arg(QString::fromUtf8(store::describe(error)), server.lastMessage());
+  err << "moved to the server in " << timer.elapsed() << " ms\n";
+  return {};
 }
 
 double median(QList<double> values) {
@@ -123,8 +153,14 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   const QString what = args.value(0);
+  QStringList rest = args.mid(1);
+  QString server;
+  if (rest.size() >= 2 && rest[0] == "--server") {
+    server = rest[1];
+    rest = rest.mid(2);
+  }
   if (what != "soak" && what != "write-back") {
-    err << "usage: wiku-bench-office soak [SECONDS] | write-back\n";
+    err << "usage: wiku-bench-office soak|write-back [--server URI] [SECONDS]\n";
     return 2;
   }
   QTemporaryDir folder;
@@ -134,7 +170,13 @@ int main(int argc, char* argv[]) {
     err << "wiku-bench-office: " << failure << '\n';
     return 1;
   }
-  const bench::Connect connect = fileConnection(path);
+  if (!server.isEmpty()) {
+    if (const QString failure = moveToServer(path, server); !failure.isEmpty()) {
+      err << "wiku-bench-office: " << failure << '\n';
+      return 1;
+    }
+  }
+  const bench::Connect connect = server.isEmpty() ? fileConnection(path) : serverConnection(server);
   if (what == "write-back") return writeBack(connect);
-  return soak(connect, args.value(1, "120").toInt());
+  return soak(connect, rest.value(0, "120").toInt());
 }

@@ -1,14 +1,21 @@
 // Whole books copied from one store to another: everything arrives, or nothing does.
+#include <QFile>
 #include <QTest>
 
 #include "maintenance/book_copy.h"
 #include "store/dao.h"
 #include "store/errors.h"
 #include "store/file_book_store.h"
+#include "store/server_book_store.h"
 #include "store/statements.h"
 #include "support/program_folder.h"
+#include "support/test_server.h"
+#include "tool_runner.h"
 
+using testsupport::fileContents;
 using testsupport::ProgramFolder;
+using testsupport::TestDatabase;
+using testsupport::ToolRunner;
 
 namespace {
 
@@ -81,6 +88,10 @@ class TestMigrate : public QObject {
   void copiesEverything_data();
   void copiesEverything();
   void failedCopyWritesNothing();
+  void throughTheServerAndBack();
+  void refusals_data();
+  void refusals();
+  void serverRefusingARowKeepsNothing();
 };
 
 void TestMigrate::copiesEverything_data() {
@@ -134,6 +145,105 @@ void TestMigrate::failedCopyWritesNothing() {
   QCOMPARE(target.value("SELECT count(*) FROM clientesRef").toInt(), 0);
   QCOMPARE(target.value("SELECT count(*) FROM clientesRefData").toInt(), 0);
   QCOMPARE(target.value("SELECT wiKuSource FROM abcSystem").toString(), activeBook);
+}
+
+void TestMigrate::throughTheServerAndBack() {
+  WIKU_REQUIRE_TEST_SERVER();
+  ProgramFolder source;
+  fill(source);
+  TestDatabase server(false);
+  ToolRunner tool;
+  // The test server trusts its logins, so a password in the address is ignored by it; the
+  // tool must not repeat it either.
+  const auto to = tool.run(
+      {"migrate", "--db", source.database(), "--to", server.conninfo() + " password=Sekrit-7"});
+  QVERIFY2(to.code == 0, qPrintable(to.err));
+  QVERIFY(!(to.out + to.err).contains("Sekrit-7"));
+
+  const QString copy = source.path() + "/copy.mdb";
+  const auto from = tool.run({"migrate", "--from", server.conninfo(), copy});
+  QVERIFY2(from.code == 0, qPrintable(from.err));
+
+  store::Database original, copied;
+  QCOMPARE(open(source.database(), original), 0);
+  QCOMPARE(open(copy, copied), 0);
+  store::FileBookStore originalBooks(original), copiedBooks(copied);
+  store::ServerBookStore serverBooks;
+  QCOMPARE(serverBooks.open(server.conninfo()), 0);
+  const QStringList expected = contents(originalBooks);
+  QCOMPARE(contents(serverBooks), expected);
+  QCOMPARE(contents(copiedBooks), expected);
+}
+
+void TestMigrate::refusals_data() {
+  QTest::addColumn<QString>("direction");
+  QTest::addColumn<bool>("serverHasTables");
+  QTest::addColumn<bool>("fileExists");
+  QTest::addColumn<QString>("conninfo");  // empty: the test database's
+  QTest::addColumn<QString>("message");
+  QTest::newRow("to a database holding the tables") << "--to" << true << false << ""
+                                                    << "holds tables of wiKu's names already";
+  QTest::newRow("to a wrong address")
+      << "--to" << false << false << "host=/nonexistent/folder dbname=wiku"
+      << "cannot connect";
+  QTest::newRow("from a database without the books") << "--from" << false << false << ""
+                                                     << "holds no wiKu books";
+  QTest::newRow("from the server over an existing file") << "--from" << true << true << ""
+                                                         << "already exists; it is left unchanged";
+  QTest::newRow("from a wrong address")
+      << "--from" << true << false << "host=/nonexistent/folder dbname=wiku"
+      << "cannot connect";
+}
+
+void TestMigrate::refusals() {
+  QFETCH(QString, direction);
+  QFETCH(bool, serverHasTables);
+  QFETCH(bool, fileExists);
+  QFETCH(QString, conninfo);
+  QFETCH(QString, message);
+  WIKU_REQUIRE_TEST_SERVER();
+  ProgramFolder source;
+  fill(source);
+  TestDatabase server(serverHasTables);
+  if (conninfo.isEmpty()) conninfo = server.conninfo();
+  const QString tablesBefore = server.value(
+      "SELECT count(*) FROM information_schema.tables "
+      "WHERE table_schema = current_schema()");
+  const QString file = source.path() + "/copy.mdb";
+  if (fileExists) QFile(file).open(QIODevice::WriteOnly);
+  QStringList arguments{"migrate", "--db", source.database(), direction, conninfo};
+  if (direction == "--from") arguments << file;
+  const auto result = ToolRunner().run(arguments);
+  QCOMPARE(result.code, 1);
+  QVERIFY2(result.err.contains(message), qPrintable(result.err));
+  QCOMPARE(server.value("SELECT count(*) FROM information_schema.tables "
+                        "WHERE table_schema = current_schema()"),
+           tablesBefore);
+  if (serverHasTables) QCOMPARE(server.value("SELECT count(*) FROM clientesRef"), "0");
+  QCOMPARE(QFile::exists(file), fileExists);
+  if (fileExists) QCOMPARE(fileContents(file), QByteArray());
+}
+
+void TestMigrate::serverRefusingARowKeepsNothing() {
+  // The server takes no NUL character in a text, which the file holds: the suppliers come
+  // after the customers, and the customers already sent go back with the tables.
+  WIKU_REQUIRE_TEST_SERVER();
+  ProgramFolder source;
+  fill(source);
+  source.addReference("fornecedores", "Zeta", {QString("a") + QChar(0) + "b"});
+  TestDatabase server(false);
+  const auto result =
+      ToolRunner().run({"migrate", "--db", source.database(), "--to", server.conninfo()});
+  QCOMPARE(result.code, 1);
+  QVERIFY2(result.err.contains("nothing was copied"), qPrintable(result.err));
+  QCOMPARE(server.value("SELECT count(*) FROM information_schema.tables "
+                        "WHERE table_schema = current_schema()"),
+           "0");
+  // And the database is as empty as before: the next migrate goes through once the row is
+  // mended.
+  source.exec("UPDATE fornecedoresRefData SET ref1 = 'ab' WHERE ref = 'Zeta'");
+  QCOMPARE(ToolRunner().run({"migrate", "--db", source.database(), "--to", server.conninfo()}).code,
+           0);
 }
 
 QTEST_GUILESS_MAIN(TestMigrate)

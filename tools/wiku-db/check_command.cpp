@@ -1,9 +1,11 @@
 #include "command.h"
 #include "commands.h"
 #include "maintenance/database_check.h"
+#include "open_database.h"
 #include "passwords.h"
 #include "store/database_file.h"
 #include "store/errors.h"
+#include "store/server_connection.h"
 
 namespace dbtool {
 namespace {
@@ -15,11 +17,15 @@ class CheckCommand : public Command {
                 "Runs the engine's integrity check, then compares the tables and columns\n"
                 "with those of a wiKu database. A write that a stopped program left half done\n"
                 "is rolled back first, as the next program to write would. Exits 0 for a sound\n"
-                "file, 1 for a damaged or unopenable one.",
+                "file, 1 for a damaged or unopenable one. With --server, checks that the\n"
+                "server's database has both books' tables and columns and that every row reads.",
                 {}, 0, 0) {}
 
  protected:
+  bool worksOnServer() const override { return true; }
+
   int execute(Invocation& invocation) const override {
+    if (!invocation.server.isEmpty()) return checkServer(invocation);
     if (!invocation.databaseExists()) return kFailed;
     // The book as the next writer finds it, not the leftover of a write that was stopped.
     bool rolledBack = false;
@@ -55,6 +61,33 @@ class CheckCommand : public Command {
       return kDone;
     }
     return invocation.fail(invocation.database + " is damaged: " + check.firstFault());
+  }
+
+ private:
+  // The server keeps its own pages sound; what is checked here is that both books have their
+  // tables and columns and that every row reads.
+  static int checkServer(const Invocation& invocation) {
+    const QString where = store::describeServer(invocation.server);
+    QTextStream& out = invocation.console.out;
+    out << "Checking " << where << '\n';
+    const std::unique_ptr<store::BookStore> books = openBooks(invocation);
+    if (!books) return kFailed;
+    out << "  tables and columns: ok\n";
+    QStringList problems;
+    for (const char* prefix : {"clientes", "fornecedores"}) {
+      store::BookRows rows;
+      if (const int error = books->readBookRows(store::Book(prefix), rows))
+        problems << QStringLiteral("the %1 rows cannot be read: %2")
+                        .arg(prefix, QString::fromUtf8(store::describe(error)));
+    }
+    store::PersonalSettings settings;
+    if (const int error = books->readSettings(settings))
+      problems << "the settings cannot be read: " + QString::fromUtf8(store::describe(error));
+    for (const QString& problem : problems) out << "  " << problem << '\n';
+    if (!problems.isEmpty())
+      return invocation.fail(where + " cannot be used: " + problems.constFirst());
+    out << "The books are sound.\n";
+    return kDone;
   }
 };
 

@@ -8,6 +8,7 @@ const QList<std::shared_ptr<Command>>& commands() {
       makeInitCommand(),     makeCheckCommand(),   makeBackupCommand(),     makeRestoreCommand(),
       makePasswordCommand(), makeDeletedCommand(), makeUndeleteCommand(),   makePurgeCommand(),
       makeExportCommand(),   makeImportCommand(),  makeDuplicatesCommand(), makeFindCommand(),
+      makeMigrateCommand(),
   };
   return list;
 }

@@ -19,5 +19,6 @@ std::shared_ptr<Command> makeExportCommand();
 std::shared_ptr<Command> makeImportCommand();
 std::shared_ptr<Command> makeDuplicatesCommand();
 std::shared_ptr<Command> makeFindCommand();
+std::shared_ptr<Command> makeMigrateCommand();
 
 }  // namespace dbtool

@@ -16,6 +16,8 @@ class DeletedCommand : public Command {
                 {}, 0, 0) {}
 
  protected:
+  bool worksOnServer() const override { return true; }
+
   int execute(Invocation& invocation) const override {
     store::Leftovers found;
     if (!openLeftovers(invocation, found)) return kFailed;
@@ -43,6 +45,8 @@ class UndeleteCommand : public Command {
                 "NAME", 1, 1) {}
 
  protected:
+  bool worksOnServer() const override { return true; }
+
   QList<QCommandLineOption> options() const override {
     return {{"contact", "the contact to bring back", "CONTACT"}};
   }

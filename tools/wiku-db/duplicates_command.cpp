@@ -17,6 +17,8 @@ class DuplicatesCommand : public Command {
                 {}, 0, 0) {}
 
  protected:
+  bool worksOnServer() const override { return true; }
+
   int execute(Invocation& invocation) const override {
     const std::unique_ptr<store::BookStore> books = openBooks(invocation);
     if (!books) return kFailed;

@@ -20,6 +20,8 @@ class ExportCommand : public Command {
                 "[FILE]", 0, 1) {}
 
  protected:
+  bool worksOnServer() const override { return true; }
+
   QList<QCommandLineOption> options() const override {
     return {{"format", "vcard (the default), vcard3 or csv", "FORMAT", "vcard"}};
   }

@@ -22,6 +22,8 @@ class ImportCommand : public Command {
                 "FILE", 1, 1) {}
 
  protected:
+  bool worksOnServer() const override { return true; }
+
   QList<QCommandLineOption> options() const override {
     return {{"dry-run", "print what would be done, change nothing"}};
   }

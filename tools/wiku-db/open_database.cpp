@@ -1,8 +1,11 @@
 #include "open_database.h"
 
+#include "open_server.h"
+
 #include "passwords.h"
 #include "store/errors.h"
 #include "store/file_book_store.h"
+#include "store/server_book_store.h"
 #include "store/statements.h"
 
 namespace dbtool {
@@ -41,6 +44,11 @@ bool openDatabase(const Invocation& invocation, store::Database& database) {
 }
 
 std::unique_ptr<store::BookStore> openBooks(const Invocation& invocation) {
+  if (!invocation.server.isEmpty()) {
+    auto server = std::make_unique<store::ServerBookStore>();
+    if (!openServer(invocation, *server)) return nullptr;
+    return server;
+  }
   auto opened = std::make_unique<OpenedFile>();
   if (!openDatabase(invocation, opened->file())) return nullptr;
   return opened;

@@ -14,18 +14,25 @@ class PurgeCommand : public Command {
       : Command("purge", "Removes deleted companies and contacts for good",
                 "Removes the rows that deleted companies and contacts leave behind, after\n"
                 "saying how many. Asks for confirmation on a terminal; without one it needs\n"
-                "--yes. Refused while wiKu or another program holds the database.",
+                "--yes. Refused while wiKu or another program holds a database file; on a server\n"
+                "it is one transaction beside the others' work.",
                 {}, 0, 0) {}
 
  protected:
+  bool worksOnServer() const override { return true; }
+
   QList<QCommandLineOption> options() const override { return {{"yes", "remove without asking"}}; }
 
   int execute(Invocation& invocation) const override {
-    if (!invocation.databaseExists()) return kFailed;
-    const std::optional<QString> password = currentPassword(invocation.database, invocation);
-    if (!password) return kFailed;
-    const auto lock = takeExclusiveUse(invocation, *password);
-    if (!lock) return kFailed;
+    // A file is purged alone; on a server, the purge is one transaction among the others'.
+    std::unique_ptr<maintenance::ProgramLock> lock;
+    if (invocation.server.isEmpty()) {
+      if (!invocation.databaseExists()) return kFailed;
+      const std::optional<QString> password = currentPassword(invocation.database, invocation);
+      if (!password) return kFailed;
+      lock = takeExclusiveUse(invocation, *password);
+      if (!lock) return kFailed;
+    }
     store::Leftovers found;
     const std::unique_ptr<store::BookStore> books = openLeftovers(invocation, found);
     if (!books) return kFailed;
