@@ -71,8 +71,9 @@ void runClient(const SoakPlan& plan, const Connect& connect, int client,
       else
         ++log.refused;
     } else {
-      // Deletes draw from the companies others edit, so that edits meet deleted companies.
-      const int company = pickCompany(random, plan.companies);
+      // Deletes draw from the whole book, so that edits meet a deleted company now and then
+      // without the companies most edited all going in the first seconds.
+      const int company = int(random.bounded(plan.companies));
       ++log.calls;
       const int error = books->deleteReference(kCustomers, referenceName(company));
       if (error == store::errNone || error == store::errNoCurrentRecord)
