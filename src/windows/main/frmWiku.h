@@ -16,6 +16,7 @@ namespace store {
 class BookStore;
 struct FieldEdit;
 struct RecordKey;
+struct WriteResult;
 }  // namespace store
 
 // The main window: the reference and contact lists, the fourteen fields and the date label
@@ -139,10 +140,9 @@ class frmWiku : public QWidget {
   // when the record is gone, so it is not written again.
   int writeRecordBack(const store::RecordKey& key, const QList<QLineEdit*>& fields,
                       QList<std::optional<QString>>& shown, bool& read);
-  QList<store::FieldEdit> resolveConflict(const store::RecordKey& key,
-                                          const QList<QLineEdit*>& fields,
-                                          const QList<int>& conflicting,
-                                          QList<std::optional<QString>>& shown, int& error);
+  QList<store::FieldEdit> resolveConflict(const QList<QLineEdit*>& fields,
+                                          const store::WriteResult& conflict,
+                                          QList<std::optional<QString>>& shown);
   // The caption shown beside FIELD.
   QString captionOf(const QLineEdit* field) const;
   // Fields whose column the book's table lacks (a file made by another tool): they stay empty

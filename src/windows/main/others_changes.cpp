@@ -60,14 +60,15 @@ void frmWiku::showOthersChanges() {
 
   const QString book = modMain::strSource;
   const QString shownKey = store::upperKey(Combo1->entry(Combo1->listIndex()));
-  bool shownChanged = false;
+  // Back after a lost connection, anything may have changed meanwhile.
+  bool shownChanged = changes.reconnected;
   for (const auto& [prefix, company] : changes.companies)
     shownChanged |= prefix == book && store::upperKey(company) == shownKey;
   const bool pending = hasPendingEdits();
   // The list's text names its selected entry unless the person is typing a new name.
   const bool showsSelected = store::upperKey(Combo1->currentText()) == shownKey;
 
-  if (changes.lists.contains(book)) {
+  if (changes.reconnected || changes.lists.contains(book)) {
     const int previous = Combo1->listIndex();
     QStringList names;
     m_books.referenceNames(activeBook(), names);

@@ -49,17 +49,13 @@ QString frmWiku::captionOf(const QLineEdit* field) const {
 // Another person changed some of the fields since they were shown (the others have landed).
 // For each, the person chooses between their text and the other's; theirs is written again
 // over the other's value. Returns the edits still to write, against the values now stored.
-QList<store::FieldEdit> frmWiku::resolveConflict(const store::RecordKey& key,
-                                                 const QList<QLineEdit*>& fields,
-                                                 const QList<int>& conflicting,
-                                                 QList<std::optional<QString>>& shown, int& error) {
-  store::RecordFields stored;
-  error = m_books.readRecord(activeBook(), key, stored);
-  if (error != 0) return {};
-  shown = stored.values;
-  for (const int field : conflicting) {
+QList<store::FieldEdit> frmWiku::resolveConflict(const QList<QLineEdit*>& fields,
+                                                 const store::WriteResult& conflict,
+                                                 QList<std::optional<QString>>& shown) {
+  shown = conflict.current;
+  for (const int field : conflict.conflictingFields) {
     QLineEdit* box = fields[field];
-    const QString theirs = stored.values.value(field).value_or(QString());
+    const QString theirs = shown.value(field).value_or(QString());
     if (box->text() == theirs) continue;
     if (!frmChoice::ask(fieldConflictText(captionOf(box), theirs, box->text()), keepMineText(),
                         takeTheirsText(), this))
@@ -85,12 +81,10 @@ int frmWiku::writeRecordBack(const store::RecordKey& key, const QList<QLineEdit*
         read = false;
         showError(recordGoneText(), kGoneTextWidth, 2);
         return 0;
-      case store::WriteResult::Outcome::Conflict: {
-        int error = 0;
-        edits = resolveConflict(key, fields, result.conflictingFields, shown, error);
-        if (error != 0) return error;
-        break;  // and write what the person kept, against the values now stored
-      }
+      case store::WriteResult::Outcome::Conflict:
+        // And write what the person kept, against the values now stored.
+        edits = resolveConflict(fields, result, shown);
+        break;
     }
   }
 }

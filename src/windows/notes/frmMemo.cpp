@@ -113,10 +113,10 @@ void frmMemo::readNotes() {
 
 bool frmMemo::Unload() {
   if (!blnMemoDirty) return true;
-  store::BookStore& books = m_main.books();
   const QString reference = m_main.Combo1->currentText();
   const QString text = storedText(RichTextBox1);
-  const store::WriteResult result = books.writeNotes(activeBook(), reference, m_storedNotes, text);
+  const store::WriteResult result =
+      m_main.books().writeNotes(activeBook(), reference, m_storedNotes, text);
   // Whatever is refused, the window stays open with the text, so the user can copy it or try
   // again.
   switch (result.outcome) {
@@ -128,10 +128,9 @@ bool frmMemo::Unload() {
     case store::WriteResult::Outcome::Conflict: {
       // Another person changed the notes since they were read: their text goes above the
       // person's, both kept, and the next closing stores what the person makes of them.
-      store::Notes theirs;
-      if (books.readNotes(activeBook(), reference, theirs) != 0) break;
-      m_storedNotes = theirs.text;
-      RichTextBox1->setPlainText(shownText(theirs.text) + QStringLiteral("\n\n") + shownText(text));
+      m_storedNotes = result.current.value(0).value_or(QString());
+      RichTextBox1->setPlainText(shownText(m_storedNotes) + QStringLiteral("\n\n") +
+                                 shownText(text));
       tell(notesConflictText(), 2);
       return false;
     }
