@@ -190,6 +190,30 @@ class TestSharedBook : public QObject {
     QCOMPARE(m_book->notes("Acme"), QStringLiteral("their note\r\n\r\nmy note"));
   }
 
+  void othersNotesAppearUntilThePersonTypes() {
+    openBoth();
+    {
+      frmMemo theirs(*m_first);
+      theirs.RichTextBox1->setPlainText("first");
+      theirs.reject();
+    }
+    // Over its main window, as the notes open.
+    frmMemo mine(*m_second);
+    mine.setModal(true);
+    mine.show();
+    frmMemo theirs(*m_first);
+    theirs.RichTextBox1->setPlainText("second");
+    theirs.reject();
+    QTRY_COMPARE_WITH_TIMEOUT(mine.RichTextBox1->toPlainText(), QStringLiteral("second"), 1000);
+
+    QTest::keyClicks(mine.RichTextBox1, "typed");
+    frmMemo again(*m_first);
+    again.RichTextBox1->setPlainText("third");
+    again.reject();
+    QTest::qWait(700);
+    QCOMPARE(mine.RichTextBox1->toPlainText(), QStringLiteral("typedsecond"));
+  }
+
   void othersChangesAppear() {
     openBoth();
     typeInto(*m_second, m_second->Text2, "pending");  // the reference has edits pending

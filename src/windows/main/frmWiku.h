@@ -7,17 +7,11 @@
 #include <optional>
 
 #include "platform/combo_box.h"
+#include "store/book_store.h"
 
 class QLabel;
 class QLineEdit;
 class QTimer;
-
-namespace store {
-class BookStore;
-struct FieldEdit;
-struct RecordKey;
-struct WriteResult;
-}  // namespace store
 
 // The main window: the reference and contact lists, the fourteen fields and the date label
 // that opens the menu. Constructing it runs its Load (opens the database, lays it out, fills
@@ -35,6 +29,10 @@ class frmWiku : public QWidget {
 
   // The books this window and the windows and commands opened from it work on.
   store::BookStore& books() const { return m_books; }
+  // What other people changed since last asked, with what a window opened over this one took
+  // meanwhile and handed back with keepOthersChanges, for this window to show once it can.
+  store::OthersChanges takeOthersChanges();
+  void keepOthersChanges(const store::OthersChanges& changes);
 
   // The menu window lives above the main window; start-up tells the window how to open it.
   using MenuOpener = std::function<void(frmWiku&)>;
@@ -186,6 +184,7 @@ class frmWiku : public QWidget {
 
   store::BookStore& m_books;
   QTimer* m_othersTimer = nullptr;
+  store::OthersChanges m_othersKept;
   bool m_unloaded = false;
   QList<QLineEdit*> m_fieldsWithoutColumn;
   // Whether the shown reference / contact record was read; one the store refused to read is

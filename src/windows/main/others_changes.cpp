@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
+#include <utility>
 
 #include "app/modMain.h"
 #include "store/book_store.h"
@@ -50,12 +51,23 @@ bool frmWiku::refillKeepingSelection(platform::ComboBox* list, QStringList names
   return index >= 0;
 }
 
+store::OthersChanges frmWiku::takeOthersChanges() {
+  keepOthersChanges(m_books.takeOthersChanges());
+  return std::exchange(m_othersKept, {});
+}
+
+void frmWiku::keepOthersChanges(const store::OthersChanges& changes) {
+  m_othersKept.lists += changes.lists;
+  m_othersKept.companies += changes.companies;
+  m_othersKept.reconnected |= changes.reconnected;
+}
+
 void frmWiku::showOthersChanges() {
   // Not while the person picks from an open list, nor under a message or a window opened over
   // this one (a write-back may be waiting there): the changes wait for the next tick.
   if (Combo1->isDroppedDown() || Combo2->isDroppedDown() || QApplication::activeModalWidget())
     return;
-  const store::OthersChanges changes = m_books.takeOthersChanges();
+  const store::OthersChanges changes = takeOthersChanges();
   if (!changes.any()) return;
 
   const QString book = modMain::strSource;

@@ -2,8 +2,10 @@
 // notes row (created at the first opening) and storing the text when the window closes.
 #include "windows/notes/frmMemo.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
@@ -26,6 +28,7 @@ namespace {
 
 constexpr int kBoxLeft = 100;
 constexpr int kBoxTop = 10;
+constexpr int kOthersInterval = 300;  // milliseconds
 constexpr int kMessageWidth = 3100;   // twips, one line
 constexpr int kTwoLinesWidth = 3600;  // twips, each of two lines
 
@@ -55,6 +58,10 @@ frmMemo::frmMemo(frmWiku& main)
       RichTextBox1, [this](int& keyCode, int shift) { RichTextBox1_KeyDown(keyCode, shift); });
   readNotes();
   RichTextBox1->setFocus();
+  auto* others = new QTimer(this);
+  others->setInterval(kOthersInterval);
+  connect(others, &QTimer::timeout, this, &frmMemo::showOthersChanges);
+  others->start();
 }
 
 void frmMemo::layOut() {
@@ -108,6 +115,7 @@ void frmMemo::readNotes() {
   }
   m_storedNotes = notes.text;
   if (!notes.created) RichTextBox1->setPlainText(shownText(notes.text));
+  m_shownNotes = storedText(RichTextBox1);
   RichTextBox1->setReadOnly(false);
 }
 
@@ -143,6 +151,26 @@ bool frmMemo::Unload() {
 
 void frmMemo::reject() {
   if (Unload()) QDialog::reject();
+}
+
+void frmMemo::showOthersChanges() {
+  // Not under a message of its own.
+  if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this) return;
+  const store::OthersChanges changes = m_main.takeOthersChanges();
+  if (!changes.any()) return;
+  m_main.keepOthersChanges(changes);
+  // Nothing typed yet: the box holds what was read.
+  if (RichTextBox1->isReadOnly() || storedText(RichTextBox1) != m_shownNotes) return;
+  const QString reference = m_main.Combo1->currentText();
+  bool shownChanged = changes.reconnected;
+  for (const auto& [book, company] : changes.companies)
+    shownChanged |=
+        book == modMain::strSource && store::upperKey(company) == store::upperKey(reference);
+  store::Notes notes;
+  if (!shownChanged || m_main.books().readNotes(activeBook(), reference, notes) != 0) return;
+  m_storedNotes = notes.text;
+  RichTextBox1->setPlainText(shownText(notes.text));
+  m_shownNotes = storedText(RichTextBox1);
 }
 
 void frmMemo::tell(const QString& text, int lines) {

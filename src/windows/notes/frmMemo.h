@@ -31,7 +31,11 @@ class frmMemo : public QDialog {
   // Stores the text when it changed. False when the store refused it (the user was told).
   bool Unload();
   void tell(const QString& text, int lines = 1);
+  // Others' changes to the notes shown appear while the person has not typed; the rest is
+  // handed to the main window.
+  void showOthersChanges();
 
   frmWiku& m_main;
   QString m_storedNotes;  // the notes as read, in the store's form
+  QString m_shownNotes;   // the box's text as it showed them, in the store's form
 };
