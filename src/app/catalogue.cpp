@@ -10,7 +10,7 @@ QString strMsgTitle, strMakerMail, strFromDatabase, strInvalidValue, strValueExi
     strCapWebsite, strCapTaxNumber, strCapDistance, strCapContacts, strCapPhone, strCapFax,
     strCapMobile, strCapEmail, strCapNotes, strMenuSource, strMenuClipPostal, strMenuClipLocal,
     strMenuPrintRecord, strMenuMailList, strMenuPostalList, strMenuNotes, strMenuVersion;
-QString strFindCaption, strFindCompany, strFindContact, strFindField, strFindFound;
+QString strFindCaption, strFindCompany, strFindContact, strFindField, strFindFound, strFindFileOnly;
 
 namespace {
 
@@ -76,8 +76,10 @@ const Entry kEntries[] = {
     {&strFindContact, "Contacto", "Contact", "Contacto"},
     {&strFindField, "Campo", "Field", "Campo"},
     {&strFindFound, "Encontrado", "Found", "Encontrado"},
+    {&strFindFileOnly, "Procurar só nos livros em ficheiro.", "Find works on books in a file only.",
+     "Buscar solo en libros en archivo."},
 };
-static_assert(std::size(kEntries) == 39);
+static_assert(std::size(kEntries) == 40);
 
 void assignColumn(const char* Entry::*column, const QString& makerMail) {
   for (const Entry& entry : kEntries) {

@@ -2,6 +2,7 @@
 // file is neither needed nor touched, and a server that cannot be used ends the start with a
 // message naming it (never its password).
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "app/startup.h"
 #include "platform/combo_box.h"
 #include "store/book_store.h"
+#include "support/message_box_answerer.h"
 #include "support/program_folder.h"
 #include "support/stand_ins.h"
 #include "support/test_server.h"
@@ -72,6 +74,14 @@ class TestServerStartup : public QObject {
     QCOMPARE(shown, (QStringList{"Alpha", "Beta"}));
     QVERIFY(!QFile::exists(folder.database()));
     QVERIFY(!QDir(folder.path() + "/backups").exists());
+
+    // The find index lives in a file: on a server Ctrl+F says so and opens nothing.
+    testsupport::MessageBoxAnswerer answers;
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main->Combo1, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(answers.texts, QStringList{"Find works on books in a file only."});
+    QCOMPARE(modMain::mainWindow(), main);
   }
 
   void aServerThatCannotBeUsedEndsTheStart_data() {

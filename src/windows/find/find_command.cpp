@@ -5,9 +5,13 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/catalogue.h"
 #include "app/modMain.h"
+#include "app/program_database.h"
+#include "platform/window_frame.h"
 #include "store/find_index.h"
 #include "store/store_state.h"
+#include "windows/common/frmMsgBox.h"
 #include "windows/find/frmFind.h"
 #include "windows/main/frmWiku.h"
 #include "windows/menu/menu_commands.h"
@@ -24,10 +28,18 @@ constexpr qint64 kMostPerStep = 5000;
 // tried again after a pause.
 constexpr int kFirstStepDelayMs = 500;
 constexpr int kRetryDelayMs = 2000;
+constexpr int kFileOnlyWidth = 3300;  // twips, one line
 
 }  // namespace
 
 void open(frmWiku& main) {
+  // The index lives in the file beside the books; books on a server have none to search.
+  if (modMain::booksOnServer()) {
+    modMsgBox::showMessage(QStringLiteral("104"), catalogue::strFindFileOnly, kFileOnlyWidth,
+                           modMsgBox::kOneLineHeight, modMsgBox::kOneLineExtraWidth,
+                           platform::outerWidthTwips(&main), platform::outerHeightTwips(&main));
+    return;
+  }
   // The index reads the file: what is on screen is written there first.
   if (!main.writeBack()) return;
   frmFind find(modMain::strSource, &main);
@@ -44,6 +56,7 @@ void open(frmWiku& main) {
 }
 
 void startUpkeep() {
+  if (modMain::booksOnServer()) return;
   auto* timer = new QTimer(QCoreApplication::instance());
   timer->setSingleShot(true);
   QObject::connect(timer, &QTimer::timeout, timer, [timer] {
