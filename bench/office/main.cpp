@@ -10,10 +10,9 @@
 #include <algorithm>
 
 #include "generate.h"
-#include "maintenance/book_copy.h"
+#include "server_books.h"
 #include "soak.h"
 #include "store/errors.h"
-#include "store/file_book_store.h"
 #include "store/server_book_store.h"
 
 namespace {
@@ -21,20 +20,9 @@ namespace {
 QTextStream out(stdout);
 QTextStream err(stderr);
 
-// A file's books with the connection they own, one per client.
-struct FileDatabase {
-  store::Database database;
-};
-class OpenedFile : private FileDatabase, public store::FileBookStore {
- public:
-  explicit OpenedFile(const QString& path) : store::FileBookStore(database) {
-    store::defaultWorkspace().OpenDatabase(path, false, false, store::connectString({}), database);
-  }
-};
-
 bench::Connect fileConnection(const QString& path) {
   return [path]() -> std::unique_ptr<store::BookStore> {
-    auto books = std::make_unique<OpenedFile>(path);
+    auto books = std::make_unique<bench::OpenedFile>(path);
     if (!books->isOpen()) return nullptr;
     return books;
   };
@@ -46,26 +34,6 @@ bench::Connect serverConnection(const QString& conninfo) {
     if (books->open(conninfo) != store::errNone) return nullptr;
     return books;
   };
-}
-
-// The generated book moved onto the server as 'wiku-db migrate --to' moves it.
-QString moveToServer(const QString& path, const QString& conninfo) {
-  OpenedFile file(path);
-  store::ServerBookStore server;
-  if (server.open(conninfo) != store::errNone) return server.lastMessage();
-  QElapsedTimer timer;
-  timer.start();
-  const int error = server.inTransaction([&] {
-    const int made = server.createTables();
-    return made != store::errNone ? made : maintenance::copyBooks(file, server);
-  });
-  if (error != store::errNone)
-    return QStringLiteral(
-               "the book cannot be moved to the server (it must be an empty "
-               "database): %1 %2")
-        .arg(QString::fromUtf8(store::describe(error)), server.lastMessage());
-  err << "moved to the server in " << timer.elapsed() << " ms\n";
-  return {};
 }
 
 double median(QList<double> values) {
@@ -171,7 +139,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   if (!server.isEmpty()) {
-    if (const QString failure = moveToServer(path, server); !failure.isEmpty()) {
+    if (const QString failure = bench::moveToServer(path, server); !failure.isEmpty()) {
       err << "wiku-bench-office: " << failure << '\n';
       return 1;
     }

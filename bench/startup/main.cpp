@@ -1,9 +1,13 @@
-// wiku-bench-startup [N ...]: wiKu's start-up against the bare program on generated books of N
-// references (default 100,000 and 300,000), plain and encrypted, in the C locale and a
-// Portuguese one. Every start is a fresh process; the two programs take turns, and each
-// figure is the median of the repeats (WIKU_BENCH_REPEATS, default 5).
+// wiku-bench-startup [--server URI] [N ...]: wiKu's start-up against the bare program on
+// generated books of N references (default 100,000 and 300,000), plain and encrypted, in the C
+// locale and a Portuguese one. With --server, wiKu on the same book moved onto the empty
+// PostgreSQL database URI against wiKu on the plain file instead. Every start is a fresh
+// process; the two take turns, and each figure is the median of the repeats
+// (WIKU_BENCH_REPEATS, default 5).
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,6 +15,7 @@
 #include <algorithm>
 
 #include "books.h"
+#include "server_books.h"
 #include "wiku_child.h"
 
 namespace {
@@ -22,9 +27,19 @@ struct Start {
   double peakMiB = 0;
 };
 
+// A program started on a program folder.
+struct Subject {
+  QString name;
+  QString program;
+  QString folder;
+  QString password;
+};
+
 // Time from starting the process until it reports its window on screen.
-bool startOnce(const QString& program, const QString& folder, const QString& locale,
-               const QString& password, Start& out) {
+bool startOnce(const Subject& subject, const QString& locale, Start& out) {
+  const QString& program = subject.program;
+  const QString& folder = subject.folder;
+  const QString& password = subject.password;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   environment.insert("LC_ALL", locale);
@@ -49,6 +64,18 @@ bool startOnce(const QString& program, const QString& folder, const QString& loc
   return true;
 }
 
+// A program folder whose wiKu.ini names the server, readable by its owner only.
+QString makeServerFolder(const QString& path, const QString& conninfo) {
+  QFile output(path + "/output.txt");
+  QFile settings(path + "/wiKu.ini");
+  if (!QDir().mkpath(path) || !output.open(QIODevice::WriteOnly) ||
+      !settings.open(QIODevice::WriteOnly) ||
+      !settings.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+    return "cannot make the program folder " + path;
+  settings.write("[Database]\nServer=" + conninfo.toUtf8() + "\n");
+  return {};
+}
+
 double median(QList<double> values) {
   std::sort(values.begin(), values.end());
   const qsizetype n = values.size();
@@ -64,14 +91,29 @@ int main(int argc, char* argv[]) {
   QStringList args = app.arguments().mid(1);
   if (args.size() == 2 && args[0] == kChild) return bench::runWiku(args[1]);
 
+  QString server;
+  if (args.size() >= 2 && args[0] == "--server") {
+    server = args[1];
+    args = args.mid(2);
+  }
   if (args.isEmpty()) args = {"100000", "300000"};
+  // A server database holds one book: one size per run.
+  if (!server.isEmpty() && args.size() > 1) {
+    QTextStream(stderr) << "usage: wiku-bench-startup --server URI [N]\n";
+    return 2;
+  }
   const int repeats = qMax(1, qEnvironmentVariableIntValue("WIKU_BENCH_REPEATS") ?: 5);
   const QString wiku = app.applicationFilePath();
   const QString bare = app.applicationDirPath() + "/wiku-bench-bare";
   QTextStream out(stdout);
   QTextStream err(stderr);
-  out << "references  book       locale        wiKu ms   bare ms  time x   wiKu MiB  bare MiB"
-         "  memory x\n";
+  const QString first = server.isEmpty() ? "wiKu" : "server";
+  const QString second = server.isEmpty() ? "bare" : "file";
+  out << QString("references  book       locale      %1 ms %2 ms  time x %3 MiB %4 MiB  memory x\n")
+             .arg(first, 6)
+             .arg(second, 6)
+             .arg(first, 7)
+             .arg(second, 6);
   for (const QString& arg : args) {
     const int count = arg.toInt();
     QTemporaryDir folder;
@@ -80,38 +122,56 @@ int main(int argc, char* argv[]) {
       err << "wiku-bench-startup: " << failure << "\n";
       return 1;
     }
-    for (const QString book : {"plain", "encrypted"}) {
-      const QString password = book == QLatin1String("plain") ? QString() : bench::kBookPassword;
+    const QString plain = folder.path() + "/plain";
+    QList<std::pair<QString, std::pair<Subject, Subject>>> pairs;
+    if (server.isEmpty()) {
+      const QString encrypted = folder.path() + "/encrypted";
+      pairs = {{"plain", {{"wiKu", wiku, plain, {}}, {"the bare program", bare, plain, {}}}},
+               {"encrypted",
+                {{"wiKu", wiku, encrypted, bench::kBookPassword},
+                 {"the bare program", bare, encrypted, bench::kBookPassword}}}};
+    } else {
+      const QString onServer = folder.path() + "/server";
+      QString failure = bench::moveToServer(plain + "/wiKu.mdb", server);
+      if (failure.isEmpty()) failure = makeServerFolder(onServer, server);
+      if (!failure.isEmpty()) {
+        err << "wiku-bench-startup: " << failure << "\n";
+        return 1;
+      }
+      pairs = {
+          {"server",
+           {{"wiKu on the server", wiku, onServer, {}}, {"wiKu on the file", wiku, plain, {}}}}};
+    }
+    for (const auto& [book, subjects] : pairs) {
       for (const QString locale : {"C.UTF-8", "pt_PT.UTF-8"}) {
-        QList<double> wikuMs, bareMs, wikuMiB, bareMiB;
+        QList<double> firstMs, secondMs, firstMiB, secondMiB;
         for (int run = 0; run < repeats; ++run) {
           // Taking turns, the one that goes first changing, so that neither always finds the
-          // file in the cache the other warmed.
+          // books in the cache the other warmed.
           for (int turn = 0; turn < 2; ++turn) {
-            const bool wikuTurn = (turn == 0) == (run % 2 == 0);
+            const bool firstTurn = (turn == 0) == (run % 2 == 0);
+            const Subject& subject = firstTurn ? subjects.first : subjects.second;
             Start start;
-            if (!startOnce(wikuTurn ? wiku : bare, folder.path() + "/" + book, locale, password,
-                           start)) {
-              err << "wiku-bench-startup: a start of " << (wikuTurn ? "wiKu" : "the bare program")
-                  << " failed\n";
+            if (!startOnce(subject, locale, start)) {
+              err << "wiku-bench-startup: a start of " << subject.name << " failed\n";
               return 1;
             }
-            (wikuTurn ? wikuMs : bareMs) << start.ms;
-            (wikuTurn ? wikuMiB : bareMiB) << start.peakMiB;
+            (firstTurn ? firstMs : secondMs) << start.ms;
+            (firstTurn ? firstMiB : secondMiB) << start.peakMiB;
           }
         }
-        const double wMs = median(wikuMs), bMs = median(bareMs);
-        const double wMiB = median(wikuMiB), bMiB = median(bareMiB);
+        const double aMs = median(firstMs), bMs = median(secondMs);
+        const double aMiB = median(firstMiB), bMiB = median(secondMiB);
         out << QString("%1  %2  %3 %4 %5 %6 %7 %8 %9\n")
                    .arg(count, 10)
                    .arg(book, -9)
                    .arg(locale, -11)
-                   .arg(wMs, 9, 'f', 0)
+                   .arg(aMs, 9, 'f', 0)
                    .arg(bMs, 9, 'f', 0)
-                   .arg(wMs / bMs, 7, 'f', 2)
-                   .arg(wMiB, 10, 'f', 1)
+                   .arg(aMs / bMs, 7, 'f', 2)
+                   .arg(aMiB, 10, 'f', 1)
                    .arg(bMiB, 9, 'f', 1)
-                   .arg(wMiB / bMiB, 9, 'f', 2);
+                   .arg(aMiB / bMiB, 9, 'f', 2);
         out.flush();
       }
     }

@@ -136,13 +136,11 @@ int ServerBookStore::contactNames(const Book& book, const QString& reference, QS
 }
 
 QList<int> ServerBookStore::fieldsWithoutColumn(const Book& book, RecordKind kind) {
-  ServerRows rows;
-  m_connection->exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                    "WHERE table_schema = current_schema() AND table_name = $1"),
-                     {book.table(kind == RecordKind::Reference ? kRefData : kRefComData).toLower()},
-                     &rows);
-  QStringList present;
-  for (int i = 0; i < rows.count(); ++i) present << rows.text(i, 0);
+  const QString table =
+      book.table(kind == RecordKind::Reference ? kRefData : kRefComData).toLower();
+  QHash<QString, QSet<QString>> tables;
+  readServerColumns(*m_connection, tables, table);
+  const QSet<QString> present = tables.value(table);
   QList<int> missing;
   if (present.isEmpty()) return missing;
   const QStringList& columns = columnsOf(kind);

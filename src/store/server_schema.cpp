@@ -34,17 +34,6 @@ QStringList creation(const ServerTable& table) {
           QString("CREATE UNIQUE INDEX %1_key ON %1 (%2)").arg(table.name, digests.join(", "))};
 }
 
-// Table name (as the server folds it) to its column names.
-int readColumns(ServerConnection& connection, QHash<QString, QSet<QString>>& columns) {
-  ServerRows rows;
-  const int error = connection.exec(
-      "SELECT table_name, column_name FROM information_schema.columns "
-      "WHERE table_schema = current_schema()",
-      {}, &rows);
-  for (int i = 0; i < rows.count(); ++i) columns[rows.text(i, 0)].insert(rows.text(i, 1));
-  return error;
-}
-
 }  // namespace
 
 ServerTable serverTable(const Book& book, const char* suffix) {
@@ -69,7 +58,7 @@ QString serverKeyCondition(const ServerTable& table, int first) {
 
 int createServerTables(ServerConnection& connection) {
   QHash<QString, QSet<QString>> present;
-  if (const int error = readColumns(connection, present)) return error;
+  if (const int error = readServerColumns(connection, present)) return error;
   const QList<ServerTable> tables = allTables();
   if (present.contains(kSettingsTable.toLower())) return errTableExists;
   for (const ServerTable& table : tables)
@@ -86,9 +75,24 @@ int createServerTables(ServerConnection& connection) {
   return error;
 }
 
+int readServerColumns(ServerConnection& connection, QHash<QString, QSet<QString>>& columns,
+                      const QString& table) {
+  // The catalogue itself: information_schema's views cost tens of milliseconds per start.
+  ServerRows rows;
+  const int error = connection.exec(
+      "SELECT c.relname, a.attname FROM pg_catalog.pg_attribute a "
+      "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+      "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p', 'v') "
+      "AND a.attnum > 0 AND NOT a.attisdropped AND ($1::text = '' OR c.relname::text = $1::text)",
+      {table}, &rows);
+  for (int i = 0; i < rows.count(); ++i) columns[rows.text(i, 0)].insert(rows.text(i, 1));
+  return error;
+}
+
 QString checkServerTables(ServerConnection& connection) {
   QHash<QString, QSet<QString>> present;
-  if (const int error = readColumns(connection, present)) return QString::fromUtf8(describe(error));
+  if (const int error = readServerColumns(connection, present))
+    return QString::fromUtf8(describe(error));
   const QList<ServerTable> tables = allTables();
   const QString settings = kSettingsTable.toLower();
   if (!present.contains(settings)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,11 @@ ServerTable serverTable(const Book& book, const char* suffix);
 // The condition that the row's names are KEYS' values, bound from $FIRST on: served by the
 // unique index, which holds a digest of each key so that long names fit in it.
 QString serverKeyCondition(const ServerTable& table, int first);
+
+// Table name (as the server folds it) to its column names, for the tables of the current
+// schema, or only for TABLE when it is given.
+int readServerColumns(ServerConnection& connection, QHash<QString, QSet<QString>>& columns,
+                      const QString& table = {});
 
 // Creates every table in a database that holds none of them; errTableExists (nothing
 // created) when one of these names is taken.
