@@ -209,7 +209,8 @@ class BookStore {
   // Brings back a deleted contact of the listed company COMPANY.
   virtual int undeleteContact(const Book& book, const Leftovers& found, const QString& company,
                               const QString& contact, QString& restoredName) = 0;
-  // Removes every leftover for good, all or nothing.
+  // Removes every leftover of FOUND that is still one for good, all or nothing: a name
+  // added again since FOUND was read keeps its rows.
   virtual int purgeLeftovers(const Book& book, const Leftovers& found) = 0;
 
   // Every row of the book's tables, with the engine's own row ids, in the order the rows were

@@ -133,15 +133,35 @@ int undeleteContact(store::Database& database, const store::Book& book, const Le
                    {deleted->company, deleted->contact.name});
 }
 
+Leftovers stillLeftOver(const Leftovers& found, const Leftovers& now) {
+  const auto both = [](const QList<qlonglong>& ids, const QList<qlonglong>& current) {
+    const QSet<qlonglong> left(current.cbegin(), current.cend());
+    QList<qlonglong> still;
+    for (const qlonglong id : ids)
+      if (left.contains(id)) still << id;
+    return still;
+  };
+  Leftovers still;
+  still.refData = both(found.refData, now.refData);
+  still.refCom = both(found.refCom, now.refCom);
+  still.refComData = both(found.refComData, now.refComData);
+  still.refMemo = both(found.refMemo, now.refMemo);
+  return still;
+}
+
 int purgeLeftovers(store::Database& database, const store::Book& book, const Leftovers& found) {
   return database.inTransaction([&] {
-    int error = deleteRows(database, book.table(store::kRefData), found.refData);
+    BookRows rows;
+    int error = readBookRows(database, book, rows);
+    const Leftovers still = stillLeftOver(found, findLeftovers(rows));
     if (error == store::errNone)
-      error = deleteRows(database, book.table(store::kRefCom), found.refCom);
+      error = deleteRows(database, book.table(store::kRefData), still.refData);
     if (error == store::errNone)
-      error = deleteRows(database, book.table(store::kRefComData), found.refComData);
+      error = deleteRows(database, book.table(store::kRefCom), still.refCom);
     if (error == store::errNone)
-      error = deleteRows(database, book.table(store::kRefMemo), found.refMemo);
+      error = deleteRows(database, book.table(store::kRefComData), still.refComData);
+    if (error == store::errNone)
+      error = deleteRows(database, book.table(store::kRefMemo), still.refMemo);
     return error;
   });
 }

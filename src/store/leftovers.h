@@ -25,7 +25,10 @@ int undeleteCompany(Database& database, const Book& book, const Leftovers& found
 // Brings back a deleted contact of the listed company COMPANY: its RefCom row again.
 int undeleteContact(Database& database, const Book& book, const Leftovers& found,
                     const QString& company, const QString& contact, QString& restoredName);
-// Removes every leftover row for good, in one transaction.
+// The row ids of FOUND that NOW, read later, still holds: what a purge may remove once others
+// have added names again.
+Leftovers stillLeftOver(const Leftovers& found, const Leftovers& now);
+// Removes every row of FOUND that is still left over for good, in one transaction.
 int purgeLeftovers(Database& database, const Book& book, const Leftovers& found);
 
 }  // namespace store

@@ -213,14 +213,23 @@ int ServerBookStore::undeleteContact(const Book& book, const Leftovers& found,
 }
 
 int ServerBookStore::purgeLeftovers(const Book& book, const Leftovers& found) {
-  const std::pair<const char*, const QList<qlonglong>*> tables[] = {
-      {kRefData, &found.refData},
-      {kRefCom, &found.refCom},
-      {kRefComData, &found.refComData},
-      {kRefMemo, &found.refMemo}};
+  const char* const suffixes[] = {kRef, kRefData, kRefCom, kRefComData, kRefMemo};
+  QStringList tables;
+  for (const char* suffix : suffixes) tables << book.table(suffix);
   return inTransaction([&] {
-    int error = errNone;
-    for (const auto& [suffix, ids] : tables) {
+    // Others may have added a name again since FOUND was read, listing its kept rows anew:
+    // with their writes held off, only what is still left over goes.
+    int error = m_connection->exec(
+        QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tables.join(", ")));
+    Leftovers now;
+    if (error == errNone) error = findLeftovers(book, now);
+    const Leftovers still = stillLeftOver(found, now);
+    const std::pair<const char*, const QList<qlonglong>*> rows[] = {
+        {kRefData, &still.refData},
+        {kRefCom, &still.refCom},
+        {kRefComData, &still.refComData},
+        {kRefMemo, &still.refMemo}};
+    for (const auto& [suffix, ids] : rows) {
       if (error == errNone && !ids->isEmpty())
         error = m_connection->exec(
             QStringLiteral("DELETE FROM %1 WHERE id = ANY($1::bigint[])").arg(book.table(suffix)),

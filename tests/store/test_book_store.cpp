@@ -235,6 +235,26 @@ class TestBookStore : public QObject {
     QCOMPARE(open.value("SELECT ref1 FROM clientesRefData"), "kept");
   }
 
+  // A name added again between finding the leftovers and purging them is listed with its
+  // kept rows: the purge must leave them.
+  void purgeKeepsWhatWasAddedAgain() {
+    EngineBooks open(engine());
+    open.addReference("clientes", "Alpha", {"kept"});
+    open.addContact("clientes", "Alpha", "Ann", {"a"});
+    open.addReference("clientes", "Beta", {"gone"});
+    QCOMPARE(open.books().deleteReference(kCustomers, "Alpha"), errNone);
+    QCOMPARE(open.books().deleteReference(kCustomers, "Beta"), errNone);
+    Leftovers found;
+    QCOMPARE(open.books().findLeftovers(kCustomers, found), errNone);
+    QCOMPARE(found.companies.size(), 2);
+    QCOMPARE(open.books().addReference(kCustomers, "ALPHA"), errNone);
+    QCOMPARE(open.books().purgeLeftovers(kCustomers, found), errNone);
+    RecordFields record;
+    QCOMPARE(open.books().readRecord(kCustomers, {"Alpha", {}}, record), errNone);
+    QCOMPARE(record.values.value(0), std::optional<QString>("kept"));
+    QCOMPARE(open.value("SELECT count(*) FROM clientesRefData WHERE ref = 'Beta'"), "0");
+  }
+
   void wholeBooksInTheListsOrder() {
     EngineBooks open(engine());
     open.addReference("clientes", "Zed", {"z1"});
