@@ -34,15 +34,18 @@ int copyBook(store::BookStore& from, store::BookStore& to, const store::Book& bo
 }  // namespace
 
 int copyBooks(store::BookStore& from, store::BookStore& to) {
-  store::PersonalSettings settings;
-  if (const int error = from.readSettings(settings)) return error;
-  return to.inTransaction([&] {
-    int error = store::errNone;
-    for (const char* prefix : {"clientes", "fornecedores"}) {
-      if (error == store::errNone) error = copyBook(from, to, store::Book(prefix));
-    }
-    if (error == store::errNone) error = to.writeSettings(settings);
-    return error;
+  // A copy taken while others write still shows the books as they were at one moment.
+  return from.asOneSnapshot([&] {
+    store::PersonalSettings settings;
+    if (const int error = from.readSettings(settings)) return error;
+    return to.inTransaction([&] {
+      int error = store::errNone;
+      for (const char* prefix : {"clientes", "fornecedores"}) {
+        if (error == store::errNone) error = copyBook(from, to, store::Book(prefix));
+      }
+      if (error == store::errNone) error = to.writeSettings(settings);
+      return error;
+    });
   });
 }
 

@@ -226,6 +226,10 @@ class BookStore {
   // undone otherwise. Inside STEPS, a call that runs its own steps as one transaction joins
   // this one.
   virtual int inTransaction(const std::function<int()>& steps) = 0;
+  // Runs READS (which return an error number and write nothing here) on one view of the
+  // books that others' writes meanwhile do not change, so that what they read belongs
+  // together. One transaction does that for an engine with a single writer.
+  virtual int asOneSnapshot(const std::function<int()>& reads) { return inTransaction(reads); }
 
   // Never blocks; a store nobody else writes to has nothing to tell.
   virtual OthersChanges takeOthersChanges() { return {}; }

@@ -71,6 +71,8 @@ int FileBookStore::readSettings(PersonalSettings& settings) {
 
 int FileBookStore::writeSettings(const PersonalSettings& settings) {
   const QList<QPair<QString, QVariant>> values = columnValues(settings);
+  // Nothing to store, as for a server's user who never kept a setting.
+  if (values.isEmpty()) return errNone;
   QStringList columns;
   for (const auto& [column, value] : values) columns << column;
   Recordset row;

@@ -81,7 +81,15 @@ QString ServerBookStore::prepare() {
 }
 
 int ServerBookStore::inTransaction(const std::function<int()>& steps) {
-  int error = m_connection->begin();
+  return inTransaction({}, steps);
+}
+
+int ServerBookStore::asOneSnapshot(const std::function<int()>& reads) {
+  return inTransaction(QStringLiteral("ISOLATION LEVEL REPEATABLE READ READ ONLY"), reads);
+}
+
+int ServerBookStore::inTransaction(const QString& mode, const std::function<int()>& steps) {
+  int error = m_connection->begin(mode);
   if (error == errNone) error = steps();
   if (error == errNone) return m_connection->commit();
   m_connection->rollback();

@@ -68,6 +68,7 @@ class ServerBookStore : public BookStore {
                    const std::deque<BookRecord>& contacts) override;
 
   int inTransaction(const std::function<int()>& steps) override;
+  int asOneSnapshot(const std::function<int()>& reads) override;
 
   OthersChanges takeOthersChanges() override;
 
@@ -75,6 +76,8 @@ class ServerBookStore : public BookStore {
   int writeSettings(const PersonalSettings& settings) override;
 
  private:
+  // A transaction begun with MODE (BEGIN's options) when it is the outermost.
+  int inTransaction(const QString& mode, const std::function<int()>& steps);
   enum class Change { List, Company };
   // Tells the other sessions, when this transaction commits, what it changed.
   int announce(const Book& book, Change change, const QString& company = {});

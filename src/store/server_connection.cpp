@@ -194,8 +194,8 @@ int ServerConnection::exec(const QString& sql, const ServerValues& values, Serve
   return error;
 }
 
-int ServerConnection::begin() {
-  const int error = exec(m_depth == 0 ? QStringLiteral("BEGIN")
+int ServerConnection::begin(const QString& mode) {
+  const int error = exec(m_depth == 0 ? QStringLiteral("BEGIN %1").arg(mode).trimmed()
                                       : QStringLiteral("SAVEPOINT wiku_%1").arg(m_depth));
   if (error == errNone) ++m_depth;
   return error;

@@ -66,7 +66,8 @@ class ServerConnection {
 
   // One transaction, or a savepoint inside an open one, so that nested steps undo only their
   // own work when they fail.
-  int begin();
+  // MODE (e.g. "ISOLATION LEVEL REPEATABLE READ") applies to an outermost transaction only.
+  int begin(const QString& mode = {});
   int commit();
   void rollback();
   bool inTransaction() const { return m_depth > 0; }

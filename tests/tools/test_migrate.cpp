@@ -30,6 +30,23 @@ class SingleCallWrites : public store::FileBookStore {
   }
 };
 
+// A file being written a copy while somebody else adds a supplier on the server, as the
+// customers arrive.
+class WrittenWhileOthersAdd : public store::FileBookStore {
+ public:
+  WrittenWhileOthersAdd(store::Database& database, const testsupport::TestDatabase& server)
+      : FileBookStore(database), m_server(server) {}
+  int writeRecords(const store::Book& book, const std::deque<store::BookRecord>& companies,
+                   const std::deque<store::BookRecord>& contacts) override {
+    if (book.prefix() == QLatin1String("clientes"))
+      m_server.addReference("fornecedores", "Late Ltd", {"added meanwhile"});
+    return FileBookStore::writeRecords(book, companies, contacts);
+  }
+
+ private:
+  const testsupport::TestDatabase& m_server;
+};
+
 int open(const QString& path, store::Database& database) {
   return store::defaultWorkspace().OpenDatabase(path, false, false, store::connectString({}),
                                                 database);
@@ -92,6 +109,7 @@ class TestMigrate : public QObject {
   void refusals_data();
   void refusals();
   void serverRefusingARowKeepsNothing();
+  void copyFromTheServerIsOneMoment();
 };
 
 void TestMigrate::copiesEverything_data() {
@@ -244,6 +262,28 @@ void TestMigrate::serverRefusingARowKeepsNothing() {
   source.exec("UPDATE fornecedoresRefData SET ref1 = 'ab' WHERE ref = 'Zeta'");
   QCOMPARE(ToolRunner().run({"migrate", "--db", source.database(), "--to", server.conninfo()}).code,
            0);
+}
+
+void TestMigrate::copyFromTheServerIsOneMoment() {
+  // The suppliers are read after the customers are written: they must still be those of the
+  // moment the copy began.
+  WIKU_REQUIRE_TEST_SERVER();
+  TestDatabase server;
+  server.addReference("clientes", "Alpha", {"a"});
+  server.addReference("fornecedores", "Early Ltd", {"e"});
+  ProgramFolder target("");
+  store::Database to;
+  QCOMPARE(open(target.database(), to), 0);
+  WrittenWhileOthersAdd targetBooks(to, server);
+  QCOMPARE(targetBooks.prepare(), QString());
+  store::ServerBookStore serverBooks;
+  QCOMPARE(serverBooks.open(server.conninfo()), 0);
+  // The database user has never kept a setting there: the file keeps its own.
+  QCOMPARE(maintenance::copyBooks(serverBooks, targetBooks), 0);
+  QCOMPARE(server.value("SELECT count(*) FROM fornecedoresRef"), "2");
+  QStringList suppliers;
+  QCOMPARE(targetBooks.referenceNames(store::Book("fornecedores"), suppliers), 0);
+  QCOMPARE(suppliers, QStringList{"Early Ltd"});
 }
 
 QTEST_GUILESS_MAIN(TestMigrate)
