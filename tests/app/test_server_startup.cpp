@@ -5,17 +5,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/modMain.h"
 #include "app/program_database.h"
 #include "app/startup.h"
+#include "common/modal_watch.h"
 #include "platform/combo_box.h"
 #include "store/book_store.h"
 #include "support/message_box_answerer.h"
 #include "support/program_folder.h"
 #include "support/stand_ins.h"
 #include "support/test_server.h"
+#include "windows/common/frmPassword.h"
 #include "windows/main/frmWiku.h"
 
 using testsupport::TestDatabase;
@@ -120,6 +124,56 @@ class TestServerStartup : public QObject {
     QVERIFY(!message.contains("s3cret"));
     QCOMPARE(bytesOf(folder.database()), file);
     QVERIFY(!QDir(folder.path() + "/backups").exists());
+  }
+
+  // A login the server asks a password of, which no source gives: the password window asks,
+  // masked, and what is typed there opens the books or is refused by the server.
+  void aPasswordTheServerWantsIsAsked_data() {
+    QTest::addColumn<QString>("typed");   // empty: the window is cancelled
+    QTest::addColumn<QString>("reason");  // in the message; empty: the books are shown
+    QTest::newRow("right password") << "RightPw7"
+                                    << "";
+    QTest::newRow("wrong password") << "Wrong-Pw-8"
+                                    << "password authentication failed";
+    QTest::newRow("cancelled") << ""
+                               << "no password was given";
+  }
+  void aPasswordTheServerWantsIsAsked() {
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    TestDatabase database;
+    database.addReference("clientes", "Alpha");
+    database.makeRole("ana", false, "RightPw7");
+    database.exec(
+        "INSERT INTO abcSystem (wikuuser, wikulanguage, wikusource) VALUES ($1, 'uk', "
+        "'clientes')",
+        {database.name() + "_ana"});
+    testsupport::ProgramFolder folder;
+    writeSettings(folder, database.conninfoAs("ana"));
+    testsupport::SystemMessageRecorder messages;
+    bool masked = false;
+    ModalWatch watch([&](QWidget* window) {
+      auto* asking = qobject_cast<frmPassword*>(window);
+      if (!asking) return ModalWatch::dismiss(window);
+      masked = asking->Text1->echoMode() == QLineEdit::Password;
+      if (typed.isEmpty()) return ModalWatch::dismiss(window);
+      QTest::keyClicks(asking->Text1, typed);
+      QTest::mouseClick(asking->Command1, Qt::LeftButton);
+    });
+    const bool started = modMain::subStartup();
+    QVERIFY2(started == reason.isEmpty(), qPrintable(messages.messages.join(' ')));
+    QCOMPARE(watch.shown, QStringList{"frmPassword"});
+    QVERIFY(masked);
+    if (reason.isEmpty()) {
+      QVERIFY(messages.messages.isEmpty());
+      QVERIFY(modMain::mainWindow());
+      QCOMPARE(modMain::mainWindow()->Combo1->entry(0), "Alpha");
+      return;
+    }
+    QCOMPARE(messages.messages.size(), 1);
+    const QString message = messages.messages.constFirst();
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY(!message.contains("Wrong-Pw-8") && !message.contains("RightPw7"));
   }
 };
 

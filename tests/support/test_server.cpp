@@ -153,10 +153,15 @@ void TestDatabase::addContact(const QString& book, const QString& ref, const QSt
   addRow(target.table(store::kRefComData), {ref, com}, fields, 5);
 }
 
-void TestDatabase::makeRole(const QString& user, bool readOnly) const {
+void TestDatabase::makeRole(const QString& user, bool readOnly, const QString& password) const {
   const QString role = m_name + "_" + user;
   m_roles << role;
   exec("CREATE ROLE " + role + " LOGIN");
+  if (!password.isEmpty()) {
+    // The test cluster asks the members of this group for their password.
+    exec("ALTER ROLE " + role + " PASSWORD '" + password + "'");
+    exec("GRANT " + QString(kPasswordLogins) + " TO " + role);
+  }
   exec("GRANT " + QString(readOnly ? "SELECT" : "SELECT, INSERT, UPDATE, DELETE") +
        " ON ALL TABLES IN SCHEMA public TO " + role);
   // Each person's own settings stay writable for a login that may only read the books.

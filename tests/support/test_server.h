@@ -15,6 +15,10 @@ class ServerConnection;
 
 namespace testsupport {
 
+// The group whose members the test cluster (scripts/test-server) asks for a password; the
+// others it trusts.
+inline constexpr const char* kPasswordLogins = "wiku_password_logins";
+
 // Why the server cases cannot run here, or empty when they can.
 QString testServerMissing();
 
@@ -54,7 +58,8 @@ class TestDatabase {
                   const QStringList& fields = {}) const;
 
   // A login role of the test server, dropped with the database; READ_ONLY may only select.
-  void makeRole(const QString& user, bool readOnly) const;
+  // With a PASSWORD (plain letters and digits) the server asks for it.
+  void makeRole(const QString& user, bool readOnly, const QString& password = {}) const;
   // Ends every other session's connection to the database, as a lost network does.
   void cutConnections() const;
 
