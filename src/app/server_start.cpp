@@ -1,8 +1,10 @@
 #include "app/server_start.h"
 
 #include <QLocale>
+#include <cstdio>
 
 #include "app/program_database.h"
+#include "platform/settings.h"
 #include "store/server_book_store.h"
 #include "store/server_connection.h"
 #include "windows/common/frmPassword.h"
@@ -30,6 +32,20 @@ QString systemLanguage() {
   const QString system = QLocale::system().name().left(2);
   return system == QLatin1String("pt") || system == QLatin1String("es") ? system
                                                                         : QStringLiteral("uk");
+}
+
+QString serverAddress() {
+  const QString server = platform::installationSettings().server.trimmed();
+  const QString shared = server.isEmpty() ? QString() : platform::sharedServerSetting();
+  if (shared.isEmpty()) return server;
+  // As for the file's password: one that others may read is not used.
+  const QString withheld = store::withoutPassword(server);
+  if (withheld != server)
+    std::fprintf(stderr,
+                 "wiKu: the server password in %s is not used because other users may read "
+                 "that file (chmod 600 it, or keep the password in ~/.pgpass)\n",
+                 qPrintable(shared));
+  return withheld;
 }
 
 QString openServerBooks(const QString& language) {

@@ -6,6 +6,10 @@
 // one that none of libpq's sources gave) and checking that the database holds the books.
 namespace modMain {
 
+// wiKu.ini's [Database] Server, without a password in it when users other than the file's
+// owner may read that file (standard error says so).
+QString serverAddress();
+
 // Opens the books on the server useServer() named. Empty when they are ready; otherwise the
 // message to show before the program ends, in LANGUAGE ("pt", "uk" or "es"), naming the server
 // but never its password.

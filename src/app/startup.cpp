@@ -86,7 +86,7 @@ bool subStartup() {
   // (browser, mail program, text editor) never inherit it.
   store::strPassword = platform::databasePassword();
   // The same for the server's password, read only when the books are on a server.
-  const QString server = platform::installationSettings().server.trimmed();
+  const QString server = serverAddress();
   useServer(server, server.isEmpty() ? QString() : platform::serverPassword());
   // Never a fallback into the installation: without the person's folder the program ends.
   if (folders.installed) {

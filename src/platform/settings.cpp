@@ -59,6 +59,16 @@ IniValues readSettings(QHash<QString, QString>* origin = nullptr) {
   return values;
 }
 
+// The file that sets KEY when users other than its owner may read it; empty otherwise.
+QString sharedOrigin(const QString& key) {
+  QHash<QString, QString> origin;
+  readSettings(&origin);
+  const QString path = origin.value(key);
+  return !path.isEmpty() && (QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther))
+             ? path
+             : QString();
+}
+
 }  // namespace
 
 QString userSetting(const QString& application, const QString& section, const QString& key,
@@ -83,11 +93,9 @@ QString databasePassword() {
     return password;
   }
   const QString key = QStringLiteral("Database/Password");
-  QHash<QString, QString> origin;
-  const QString password = readSettings(&origin).value(key);
+  const QString password = readSettings().value(key);
   if (password.isEmpty()) return {};
-  const QString path = origin.value(key);
-  if (QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther)) {
+  if (const QString path = sharedOrigin(key); !path.isEmpty()) {
     std::fprintf(stderr,
                  "wiKu: the database password in %s is not used because other users may "
                  "read that file (chmod 600 it, or set WIKU_PASSWORD)\n",
@@ -95,6 +103,10 @@ QString databasePassword() {
     return {};
   }
   return password;
+}
+
+QString sharedServerSetting() {
+  return sharedOrigin(QStringLiteral("Database/Server"));
 }
 
 QString serverPassword() {

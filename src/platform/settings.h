@@ -26,6 +26,10 @@ InstallationSettings installationSettings();
 // environment once read, so that no program started later inherits it.
 QString databasePassword();
 
+// The file that sets [Database] Server when users other than its owner may read it (a
+// password in it is then not used); empty otherwise.
+QString sharedServerSetting();
+
 // The server password from PGPASSWORD, removed from the environment once read like
 // WIKU_PASSWORD; empty when it is not set (libpq's other sources then apply). Never logged.
 QString serverPassword();

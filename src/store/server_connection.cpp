@@ -262,4 +262,24 @@ QString describeServer(const QString& conninfo) {
   return database.isEmpty() ? where : database + QStringLiteral(" on ") + where;
 }
 
+QString withoutPassword(const QString& conninfo) {
+  PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
+  if (!options) return conninfo;
+  QStringList pairs;
+  bool named = false;
+  for (PQconninfoOption* option = options; option->keyword; ++option) {
+    if (!option->val) continue;
+    const QString keyword = QString::fromUtf8(option->keyword);
+    if (keyword == QLatin1String("password")) {
+      named = true;
+      continue;
+    }
+    QString value = QString::fromUtf8(option->val);
+    value.replace('\\', QStringLiteral("\\\\")).replace('\'', QStringLiteral("\\'"));
+    pairs << keyword + QStringLiteral("='") + value + '\'';
+  }
+  PQconninfoFree(options);
+  return named ? pairs.join(' ') : conninfo;
+}
+
 }  // namespace store

@@ -98,4 +98,7 @@ class ServerConnection {
 // A connection string for showing: the server and database it names, never its password.
 QString describeServer(const QString& conninfo);
 
+// CONNINFO without a password it names (as key=value pairs then); unchanged when it names none.
+QString withoutPassword(const QString& conninfo);
+
 }  // namespace store

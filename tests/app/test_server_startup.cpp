@@ -26,9 +26,12 @@ using testsupport::TestDatabase;
 
 namespace {
 
-void writeSettings(const testsupport::ProgramFolder& folder, const QString& server) {
+void writeSettings(const testsupport::ProgramFolder& folder, const QString& server,
+                   QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ReadGroup | QFile::ReadOther) {
   QFile file(folder.path() + "/wiKu.ini");
-  if (!file.open(QIODevice::WriteOnly)) qWarning("wiKu.ini was not written");
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(permissions))
+    qWarning("wiKu.ini was not written");
   file.write(("[Database]\nServer=" + server + "\n").toUtf8());
 }
 
@@ -129,16 +132,25 @@ class TestServerStartup : public QObject {
   // A login the server asks a password of, which no source gives: the password window asks,
   // masked, and what is typed there opens the books or is refused by the server.
   void aPasswordTheServerWantsIsAsked_data() {
-    QTest::addColumn<QString>("typed");   // empty: the window is cancelled
-    QTest::addColumn<QString>("reason");  // in the message; empty: the books are shown
-    QTest::newRow("right password") << "RightPw7"
+    QTest::addColumn<QString>("inSettings");  // password= in wiKu.ini's Server
+    QTest::addColumn<bool>("ownerOnly");      // wiKu.ini is readable by its owner only
+    QTest::addColumn<QString>("typed");       // empty: the window is cancelled; "-": none asks
+    QTest::addColumn<QString>("reason");      // in the message; empty: the books are shown
+    QTest::newRow("right password") << "" << false << "RightPw7"
                                     << "";
-    QTest::newRow("wrong password") << "Wrong-Pw-8"
+    QTest::newRow("wrong password") << "" << false << "Wrong-Pw-8"
                                     << "password authentication failed";
-    QTest::newRow("cancelled") << ""
+    QTest::newRow("cancelled") << "" << false << ""
                                << "no password was given";
+    // A password in a wiKu.ini others may read is not used: the window asks instead.
+    QTest::newRow("in a wiKu.ini others read") << "RightPw7" << false << "RightPw7"
+                                               << "";
+    QTest::newRow("in the owner's wiKu.ini") << "RightPw7" << true << "-"
+                                             << "";
   }
   void aPasswordTheServerWantsIsAsked() {
+    QFETCH(QString, inSettings);
+    QFETCH(bool, ownerOnly);
     QFETCH(QString, typed);
     QFETCH(QString, reason);
     TestDatabase database;
@@ -149,7 +161,11 @@ class TestServerStartup : public QObject {
         "'clientes')",
         {database.name() + "_ana"});
     testsupport::ProgramFolder folder;
-    writeSettings(folder, database.conninfoAs("ana"));
+    const QString server =
+        database.conninfoAs("ana") + (inSettings.isEmpty() ? "" : " password=" + inSettings);
+    writeSettings(folder, server,
+                  ownerOnly ? QFile::ReadOwner | QFile::WriteOwner
+                            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     testsupport::SystemMessageRecorder messages;
     bool masked = false;
     ModalWatch watch([&](QWidget* window) {
@@ -162,8 +178,8 @@ class TestServerStartup : public QObject {
     });
     const bool started = modMain::subStartup();
     QVERIFY2(started == reason.isEmpty(), qPrintable(messages.messages.join(' ')));
-    QCOMPARE(watch.shown, QStringList{"frmPassword"});
-    QVERIFY(masked);
+    QCOMPARE(watch.shown, typed == "-" ? QStringList() : QStringList{"frmPassword"});
+    QVERIFY(masked || typed == "-");
     if (reason.isEmpty()) {
       QVERIFY(messages.messages.isEmpty());
       QVERIFY(modMain::mainWindow());
