@@ -11,6 +11,7 @@
 #include "store/errors.h"
 #include "store/leftovers.h"
 #include "store/listed_book.h"
+#include "store/schema.h"
 #include "store/server_book_store.h"
 #include "store/server_connection.h"
 #include "store/server_schema.h"
@@ -248,6 +249,11 @@ int ServerBookStore::readSettings(PersonalSettings& settings) {
                          {}, &rows);
   for (int i = 0; rows.count() > 0 && i < columns.size(); ++i)
     if (!rows.isNull(0, i)) *membersOf(settings)[size_t(i)] = rows.text(0, i);
+  // A person starts where a new file starts: the place and the book a new file holds. The
+  // language stays unset, so that the chooser asks.
+  if (error == errNone && !settings.left) settings.left = QString::number(kDefaultWindowLeft);
+  if (error == errNone && !settings.top) settings.top = QString::number(kDefaultWindowTop);
+  if (error == errNone && !settings.activeBook) settings.activeBook = QStringLiteral("clientes");
   return error;
 }
 

@@ -72,6 +72,7 @@ class ServerBookStore : public BookStore {
 
   OthersChanges takeOthersChanges() override;
 
+  // What the person has not stored yet reads as a new file holds it (the place and the book).
   int readSettings(PersonalSettings& settings) override;
   int writeSettings(const PersonalSettings& settings) override;
 

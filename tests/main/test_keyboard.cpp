@@ -1,6 +1,7 @@
-// The main window worked from the keyboard alone, on real widgets against a real file:
-// adding and deleting references and contacts, the help key, the moves between the lists and
-// the fields, refusals by the store, and keys pressed while a message is open.
+// The main window worked from the keyboard alone, on real widgets against real books (on the
+// file, and on a server where a book is in play): adding and deleting references and contacts,
+// the help key, the moves between the lists and the fields, refusals by the store, and keys
+// pressed while a message is open.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -12,14 +13,12 @@
 #include "app/catalogue.h"
 #include "app/modMain.h"
 #include "support/message_box_answerer.h"
-#include "support/program_folder.h"
 #include "support/stand_ins.h"
 #include "window_fixture.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
 
 using testsupport::MessageBoxAnswerer;
-using testsupport::ProgramFolder;
 using namespace windowfixture;
 
 namespace {
@@ -53,18 +52,13 @@ void paste(const QString& text) {
   press(Qt::Key_V, Qt::ControlModifier);
 }
 
-QStringList column(const ProgramFolder& folder, const QString& sql) {
-  QStringList values;
-  for (const QVariantList& row : folder.rows(sql)) values << row.value(0).toString();
-  return values;
+QStringList refRows(const EngineBooks& books) {
+  return books.column("SELECT ref FROM clientesRef ORDER BY " + books.addedOrder());
 }
 
-QStringList refRows(const ProgramFolder& folder) {
-  return column(folder, "SELECT ref FROM clientesRef ORDER BY rowid");
-}
-
-QStringList contactRows(const ProgramFolder& folder) {
-  return column(folder, "SELECT ref || '|' || com FROM clientesRefCom ORDER BY rowid");
+QStringList contactRows(const EngineBooks& books) {
+  return books.column("SELECT ref || '|' || com FROM clientesRefCom ORDER BY " +
+                      books.addedOrder());
 }
 
 }  // namespace
@@ -78,8 +72,10 @@ class TestKeyboard : public QObject {
     modMain::strLanguage = QStringLiteral("uk");
     catalogue::fillCatalogue(QStringLiteral("uk"), QStringLiteral("maker@example.org"));
   }
+  void initTestCase_data() { testsupport::addEngineRows(); }
 
   void init() {
+    WIKU_REQUIRE_ENGINE();
     m_shell.opened.clear();
     modMain::strLanguage = QStringLiteral("uk");
   }
@@ -124,8 +120,8 @@ class TestKeyboard : public QObject {
     QFETCH(QString, message);
     QFETCH(QStringList, listed);
     QFETCH(QString, shown);
-    ProgramFolder folder;
-    for (const QString& name : existing) folder.addReference(kBook, name, {name + " street"});
+    EngineBooks books(engine());
+    for (const QString& name : existing) books.addReference(kBook, name, {name + " street"});
     auto window = openWindow();
     QVERIFY(window);
     if (!existing.isEmpty()) {  // the last one shown, so a refusal visibly selects another
@@ -144,7 +140,7 @@ class TestKeyboard : public QObject {
 
     QCOMPARE(entries(window->Combo1), listed);
     QCOMPARE(window->Combo1->currentText(), shown);
-    QCOMPARE(refRows(folder), (message.isEmpty() ? existing + QStringList{shown} : existing));
+    QCOMPARE(refRows(books), (message.isEmpty() ? existing + QStringList{shown} : existing));
     QCOMPARE(window->Text1->text(), existing.contains(shown) ? shown + " street" : "");
     if (message.isEmpty()) {
       QVERIFY(answerer.texts.isEmpty());
@@ -152,9 +148,8 @@ class TestKeyboard : public QObject {
       QVERIFY(!window->Text1->isReadOnly());
       QVERIFY(window->Combo1->isLocked());
       QVERIFY(window->blnDirty);
-      QCOMPARE(column(folder,
-                      "SELECT ref FROM clientesRefData WHERE ref1 IS NULL AND "
-                      "ref9 IS NULL"),
+      QCOMPARE(books.column("SELECT ref FROM clientesRefData WHERE ref1 IS NULL AND "
+                            "ref9 IS NULL"),
                QStringList{shown});
     } else {
       QCOMPARE(answerer.texts, QStringList{message});
@@ -187,10 +182,10 @@ class TestKeyboard : public QObject {
     QFETCH(int, modifiers);
     QFETCH(QStringList, listed);
     QFETCH(QString, shown);
-    ProgramFolder folder;
+    EngineBooks books(engine());
     for (const QString& name : existing) {
-      folder.addReference(kBook, name, {name + " street"});
-      folder.addContact(kBook, name, name + " person", {"555"});
+      books.addReference(kBook, name, {name + " street"});
+      books.addContact(kBook, name, name + " person", {"555"});
     }
     auto window = openWindow();
     QVERIFY(window);
@@ -201,7 +196,7 @@ class TestKeyboard : public QObject {
     press(Qt::Key_Delete, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(entries(window->Combo1), listed);
     QCOMPARE(window->Combo1->currentText(), shown);
-    QCOMPARE(refRows(folder), listed.first().isEmpty() ? QStringList{} : listed);
+    QCOMPARE(refRows(books), listed.first().isEmpty() ? QStringList{} : listed);
     QCOMPARE(window->Text1->text(), shown.isEmpty() ? "" : shown + " street");
     QCOMPARE(window->Combo2->currentText(), shown.isEmpty() ? "" : shown + " person");
     QCOMPARE(window->Text10->text(), shown.isEmpty() ? "" : "555");
@@ -211,15 +206,15 @@ class TestKeyboard : public QObject {
                QStringList(14, QString()));
     }
     // Only the list row goes: the data and contacts stay for a later add of the same name.
-    QCOMPARE(folder.value("SELECT count(*) FROM clientesRefData").toInt(), existing.size());
-    QCOMPARE(contactRows(folder).size(), existing.size());
+    QCOMPARE(books.value("SELECT count(*) FROM clientesRefData").toInt(), existing.size());
+    QCOMPARE(contactRows(books).size(), existing.size());
     QVERIFY(answerer.texts.isEmpty());
   }
 
   void addingADeletedNameBringsItsDataBack() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
-    folder.addContact(kBook, "Alpha", "Ann", {"555"});
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
+    books.addContact(kBook, "Alpha", "Ann", {"555"});
     auto window = openWindow();
     QVERIFY(window);
     press(Qt::Key_Delete, Qt::ControlModifier);
@@ -235,23 +230,23 @@ class TestKeyboard : public QObject {
   }
 
   void deletingFastAndRepeatedly() {
-    ProgramFolder folder;
-    for (const QString name : {"Alpha", "Beta", "Gamma"}) folder.addReference(kBook, name);
+    EngineBooks books(engine());
+    for (const QString name : {"Alpha", "Beta", "Gamma"}) books.addReference(kBook, name);
     auto window = openWindow();
     QVERIFY(window);
     for (int i = 0; i < 5; ++i) press(Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(entries(window->Combo1), QStringList{""});
-    QVERIFY(refRows(folder).isEmpty());
-    QCOMPARE(folder.value("SELECT count(*) FROM clientesRefData").toInt(), 3);
+    QVERIFY(refRows(books).isEmpty());
+    QCOMPARE(books.value("SELECT count(*) FROM clientesRefData").toInt(), 3);
   }
 
   void contactCommands() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
-    folder.addReference(kBook, "Beta", {"b1"});
-    folder.addContact(kBook, "Alpha", "Ann", {"1"});
-    folder.addContact(kBook, "Beta", "Bob", {"2"});
-    folder.addContact(kBook, "Beta", "Cid", {"3"});
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
+    books.addReference(kBook, "Beta", {"b1"});
+    books.addContact(kBook, "Alpha", "Ann", {"1"});
+    books.addContact(kBook, "Beta", "Bob", {"2"});
+    books.addContact(kBook, "Beta", "Cid", {"3"});
     auto window = openWindow();
     QVERIFY(window);
     window->Combo1->setListIndex(1);
@@ -275,10 +270,9 @@ class TestKeyboard : public QObject {
     QCOMPARE(QApplication::focusWidget(), window->Text10);
     QCOMPARE(texts(window->contactFields()), QStringList(5, QString()));
     QCOMPARE(window->Text1->text(), QStringLiteral("b1"));
-    QCOMPARE(contactRows(folder).last(), QStringLiteral("Beta|ann"));
-    QCOMPARE(column(folder,
-                    "SELECT com FROM clientesRefComData WHERE ref = 'Beta' AND "
-                    "ref10 IS NULL AND ref14 IS NULL"),
+    QCOMPARE(contactRows(books).last(), QStringLiteral("Beta|ann"));
+    QCOMPARE(books.column("SELECT com FROM clientesRefComData WHERE ref = 'Beta' AND "
+                          "ref10 IS NULL AND ref14 IS NULL"),
              QStringList{"ann"});
 
     addContact("BOB");
@@ -289,7 +283,7 @@ class TestKeyboard : public QObject {
 
     addContact(QString(60, 'c'));
     QCOMPARE(window->Combo2->currentText(), QString(50, 'c'));
-    QCOMPARE(contactRows(folder).last(), "Beta|" + QString(50, 'c'));
+    QCOMPARE(contactRows(books).last(), "Beta|" + QString(50, 'c'));
 
     // Deleting the selected contact shows the next; only its RefCom row goes.
     window->Combo2->setFocus();
@@ -298,14 +292,14 @@ class TestKeyboard : public QObject {
     press(Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(entries(window->Combo2), (QStringList{"ann", QString(50, 'c'), "Cid"}));
     QCOMPARE(window->Combo2->currentText(), QString(50, 'c'));
-    QCOMPARE(folder.value("SELECT count(*) FROM clientesRefComData WHERE com = 'Bob'").toInt(), 1);
+    QCOMPARE(books.value("SELECT count(*) FROM clientesRefComData WHERE com = 'Bob'").toInt(), 1);
     QCOMPARE(answerer.texts.size(), 1);
   }
 
   void deletingTheOnlyContactKeepsTheReference() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1", "a2"});
-    folder.addContact(kBook, "Alpha", "Ann", {"1", "2"});
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1", "a2"});
+    books.addContact(kBook, "Alpha", "Ann", {"1", "2"});
     auto window = openWindow();
     QVERIFY(window);
     window->Combo2->setFocus();
@@ -314,11 +308,11 @@ class TestKeyboard : public QObject {
     QCOMPARE(texts(window->contactFields()), QStringList(5, QString()));
     QCOMPARE(texts(window->referenceFields()).mid(0, 2), (QStringList{"a1", "a2"}));
     QCOMPARE(entries(window->Combo1), QStringList{"Alpha"});
-    QVERIFY(contactRows(folder).isEmpty());
+    QVERIFY(contactRows(books).isEmpty());
   }
 
   void noContactWithoutAReference() {
-    ProgramFolder folder;
+    EngineBooks books(engine());
     auto window = openWindow();
     QVERIFY(window);
     MessageBoxAnswerer answerer;
@@ -329,7 +323,7 @@ class TestKeyboard : public QObject {
     press(Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(window->Combo2->currentText(), QString());
     QCOMPARE(entries(window->Combo2), QStringList{""});
-    QVERIFY(contactRows(folder).isEmpty());
+    QVERIFY(contactRows(books).isEmpty());
     QVERIFY(answerer.texts.isEmpty());
   }
 
@@ -344,9 +338,10 @@ class TestKeyboard : public QObject {
   }
   void refusedCommandsAreToldAndListKeepsTheFile() {
     QFETCH(QString, command);
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
-    folder.addContact(kBook, "Alpha", "Ann", {"1"});
+    WIKU_FILE_ONLY("another program holds the file");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
+    books.addContact(kBook, "Alpha", "Ann", {"1"});
     auto window = openWindow();
     QVERIFY(window);
     MessageBoxAnswerer answerer;
@@ -358,7 +353,7 @@ class TestKeyboard : public QObject {
       QTRY_VERIFY(list->isDroppedDown());
       QTRY_VERIFY(contact ? window->blnDropped2 : window->varDropped1);
     }
-    WriteLock lock(folder.database());
+    WriteLock lock(books.folder().database());
     QVERIFY(lock.locked);
     if (command.startsWith("add")) {
       list->lineEdit()->selectAll();
@@ -374,21 +369,22 @@ class TestKeyboard : public QObject {
     QCOMPARE(list->currentText(), contact ? "Ann" : "Alpha");
     QCOMPARE(window->Text1->text(), QStringLiteral("a1"));
     lock.release();
-    QCOMPARE(refRows(folder), QStringList{"Alpha"});
-    QCOMPARE(contactRows(folder), QStringList{"Alpha|Ann"});
-    QCOMPARE(folder.value("SELECT count(*) FROM clientesRefData").toInt(), 1);
-    QCOMPARE(folder.value("SELECT count(*) FROM clientesRefComData").toInt(), 1);
+    QCOMPARE(refRows(books), QStringList{"Alpha"});
+    QCOMPARE(contactRows(books), QStringList{"Alpha|Ann"});
+    QCOMPARE(books.value("SELECT count(*) FROM clientesRefData").toInt(), 1);
+    QCOMPARE(books.value("SELECT count(*) FROM clientesRefComData").toInt(), 1);
   }
 
   // Edits whose write-back was refused as the list opened are saved before an add clears
   // the fields; while they cannot be, nothing is added.
   void pendingEditsGoBeforeAnAdd() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
+    WIKU_FILE_ONLY("another program holds the file");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
     QVERIFY(window);
     MessageBoxAnswerer answerer;
-    auto lock = std::make_unique<WriteLock>(folder.database());
+    auto lock = std::make_unique<WriteLock>(books.folder().database());
     window->Text1->setText("edited");
     window->Combo1->setFocus();
     press(Qt::Key_F4);
@@ -427,13 +423,14 @@ class TestKeyboard : public QObject {
     lock.reset();
     addTyped("Beta");
     QCOMPARE(entries(window->Combo1), (QStringList{"Alpha", "Beta"}));
-    QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("edited"));
+    QCOMPARE(refData(books, "ref1", "Alpha"), QStringLiteral("edited"));
     QCOMPARE(answerer.texts.size(), 5);
   }
 
   void keysWhileAMessageIsOpenDoNothing() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
+    WIKU_FILE_ONLY("keys, no book in play");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
     QVERIFY(window);
     MessageBoxAnswerer answerer;
@@ -454,13 +451,14 @@ class TestKeyboard : public QObject {
     QVERIFY(modal);
     QCOMPARE(answerer.texts.size(), 1);
     QCOMPARE(entries(window->Combo1), QStringList{"Alpha"});
-    QCOMPARE(refRows(folder), QStringList{"Alpha"});
+    QCOMPARE(refRows(books), QStringList{"Alpha"});
     QVERIFY(m_shell.opened.isEmpty());
   }
 
   void longPasteIsCut() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha");
+    WIKU_FILE_ONLY("keys, no book in play");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha");
     auto window = openWindow();
     QVERIFY(window);
     press(Qt::Key_F4);
@@ -471,7 +469,7 @@ class TestKeyboard : public QObject {
     QCOMPARE(text.size(), 10000);
     paste(text);
     press(Qt::Key_Insert, Qt::ControlModifier);
-    QCOMPARE(refRows(folder), (QStringList{"Alpha", text.left(100).trimmed()}));
+    QCOMPARE(refRows(books), (QStringList{"Alpha", text.left(100).trimmed()}));
     QCOMPARE(entries(window->Combo1), (QStringList{"Alpha", text.left(100).trimmed()}));
   }
 
@@ -499,23 +497,25 @@ class TestKeyboard : public QObject {
     QFETCH(QString, language);
     QFETCH(QString, control);
     QFETCH(QString, file);
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha");
-    folder.addContact(kBook, "Alpha", "Ann");
+    WIKU_FILE_ONLY("the help texts, no book in play");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha");
+    books.addContact(kBook, "Alpha", "Ann");
     auto window = openWindow();
     QVERIFY(window);
     modMain::strLanguage = language;
     window->findChild<QWidget*>(control)->setFocus();
     press(Qt::Key_F1);
     QCOMPARE(m_shell.opened,
-             file.isEmpty() ? QStringList{} : QStringList{folder.path() + "/" + file});
+             file.isEmpty() ? QStringList{} : QStringList{books.folder().path() + "/" + file});
   }
 
   // Each command belongs to one state of the drop-down and does nothing in the other.
   void commandsOfTheOtherStateDoNothing() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha");
-    folder.addReference(kBook, "Beta");
+    WIKU_FILE_ONLY("keys, no book in play");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha");
+    books.addReference(kBook, "Beta");
     auto window = openWindow();
     QVERIFY(window);
     MessageBoxAnswerer answerer;
@@ -526,7 +526,7 @@ class TestKeyboard : public QObject {
     press(Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(window->Combo1->currentText(), QStringLiteral("Alpha"));  // Delete edited nothing
     QCOMPARE(entries(window->Combo1), (QStringList{"Alpha", "Beta"}));
-    QCOMPARE(refRows(folder), (QStringList{"Alpha", "Beta"}));
+    QCOMPARE(refRows(books), (QStringList{"Alpha", "Beta"}));
     QVERIFY(m_shell.opened.isEmpty());
     QVERIFY(answerer.texts.isEmpty());
   }
@@ -541,9 +541,10 @@ class TestKeyboard : public QObject {
   void openListKeysStillOpenAClosedList() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha");
-    folder.addContact(kBook, "Alpha", "Ann");
+    WIKU_FILE_ONLY("keys, no book in play");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha");
+    books.addContact(kBook, "Alpha", "Ann");
     auto window = openWindow();
     QVERIFY(window);
     for (platform::ComboBox* list : {window->Combo1, window->Combo2}) {
@@ -578,10 +579,11 @@ class TestKeyboard : public QObject {
     QFETCH(int, key);
     QFETCH(bool, referenceShown);
     QFETCH(QString, reached);
-    ProgramFolder folder;
+    WIKU_FILE_ONLY("keys, no book in play");
+    EngineBooks books(engine());
     if (referenceShown) {
-      folder.addReference(kBook, "Alpha", {QString(9, 'x')});
-      folder.addContact(kBook, "Alpha", "Ann", {QString(5, 'y')});
+      books.addReference(kBook, "Alpha", {QString(9, 'x')});
+      books.addContact(kBook, "Alpha", "Ann", {QString(5, 'y')});
     }
     auto window = openWindow();
     QVERIFY(window);
@@ -616,9 +618,10 @@ class TestKeyboard : public QObject {
     QFETCH(int, key);
     QFETCH(QString, list);
     QFETCH(QString, next);
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
-    folder.addContact(kBook, "Alpha", "Ann", {"1"});
+    WIKU_FILE_ONLY("keys, no book in play");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
+    books.addContact(kBook, "Alpha", "Ann", {"1"});
     auto window = openWindow();
     QVERIFY(window);
     auto* edit = window->findChild<QLineEdit*>(field);
@@ -632,10 +635,11 @@ class TestKeyboard : public QObject {
   }
 
   void enterWalksTheFieldsWithCaretAtStart() {
-    ProgramFolder folder;
+    WIKU_FILE_ONLY("keys, no book in play");
+    EngineBooks books(engine());
     const QStringList nine{"n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"};
-    folder.addReference(kBook, "Alpha", nine);
-    folder.addContact(kBook, "Alpha", "Ann", {"c1", "c2", "c3", "c4", "c5"});
+    books.addReference(kBook, "Alpha", nine);
+    books.addContact(kBook, "Alpha", "Ann", {"c1", "c2", "c3", "c4", "c5"});
     auto window = openWindow();
     QVERIFY(window);
     const QList<QLineEdit*> fields = window->referenceFields() + window->contactFields();
@@ -659,7 +663,8 @@ class TestKeyboard : public QObject {
   }
 
   void withoutAReferenceEnterStaysInTheField() {
-    ProgramFolder folder;
+    WIKU_FILE_ONLY("keys, no book in play");
+    EngineBooks books(engine());
     auto window = openWindow();
     QVERIFY(window);
     window->Text3->setFocus();
@@ -676,7 +681,7 @@ class TestKeyboard : public QObject {
   // deletes one contact, adds a second company and deletes it; the next start shows exactly
   // what they typed.
   void wholeSessionFromTheKeyboard() {
-    ProgramFolder folder;
+    EngineBooks books(engine());
     const QStringList company{"Main St 1", "Porto",        "4000",   "Portugal", "PO 7",
                               "22 000",    "acme.example", "22 001", "retail"};
     const QStringList ann{"555 1", "555 2", "555 3", "ann@acme.example", "boss"};
@@ -742,8 +747,8 @@ class TestKeyboard : public QObject {
     QCOMPARE(texts(window->referenceFields()), company);
     QCOMPARE(entries(window->Combo2), QStringList{"Ann"});
     QCOMPARE(texts(window->contactFields()), ann);
-    QCOMPARE(refRows(folder), QStringList{"Acme"});
-    QCOMPARE(contactRows(folder), QStringList{"Acme|Ann"});
+    QCOMPARE(refRows(books), QStringList{"Acme"});
+    QCOMPARE(contactRows(books), QStringList{"Acme|Ann"});
   }
 
  private:

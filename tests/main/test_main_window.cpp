@@ -1,6 +1,6 @@
-// The main window on real widgets against a real database file: opening, lists and display,
-// write-back, the lists' lock cycle, the input guard, the date label and the links.
-#include <sqlcipher/sqlite3.h>
+// The main window on real widgets against real books, on the file and on a server: opening,
+// lists and display, write-back, the lists' lock cycle, the input guard, the date label and
+// the links.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
@@ -22,14 +22,12 @@
 #include "platform/twips.h"
 #include "platform/window_frame.h"
 #include "support/message_box_answerer.h"
-#include "support/program_folder.h"
 #include "support/stand_ins.h"
 #include "window_fixture.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
 
 using testsupport::MessageBoxAnswerer;
-using testsupport::ProgramFolder;
 using namespace windowfixture;
 
 class TestMainWindow : public QObject {
@@ -41,8 +39,10 @@ class TestMainWindow : public QObject {
     modMain::strLanguage = QStringLiteral("uk");
     catalogue::fillCatalogue(QStringLiteral("uk"), QStringLiteral("maker@example.org"));
   }
+  void initTestCase_data() { testsupport::addEngineRows(); }
 
   void init() {
+    WIKU_REQUIRE_ENGINE();
     m_shell.opened.clear();
     QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("wiKu")).clear();
     frmWiku::setMenuOpener({});
@@ -61,8 +61,8 @@ class TestMainWindow : public QObject {
   void opensAtStoredPlaceWithBookCaption() {
     QFETCH(QString, source);
     QFETCH(QString, caption);
-    ProgramFolder folder;
-    folder.setSettings(1200, 900, source);
+    EngineBooks books(engine());
+    books.setSettings(1200, 900, source);
     auto window = openWindow();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), caption);
@@ -77,8 +77,9 @@ class TestMainWindow : public QObject {
   }
 
   void tabOrderRunsThroughListsAndFields() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha");
+    WIKU_FILE_ONLY("keys and layout");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha");
     auto window = openWindow();
     QVERIFY(window);
     QTRY_COMPARE(QApplication::focusWidget(), window->Combo1);
@@ -102,9 +103,9 @@ class TestMainWindow : public QObject {
     const QString contact = QString(55, 'C') + QStringLiteral("end");
     const QString long60 = QString(60, 'x');
     const QString emojiAcrossCut = QString(49, 'e') + QStringLiteral("\U0001F600tail");
-    ProgramFolder folder;
-    folder.addReference(kBook, name, {long60, emojiAcrossCut, "short"});
-    folder.addContact(kBook, name, contact, {long60});
+    EngineBooks books(engine());
+    books.addReference(kBook, name, {long60, emojiAcrossCut, "short"});
+    books.addContact(kBook, name, contact, {long60});
     auto window = openWindow();
     QVERIFY(window);
     QCOMPARE(window->Combo1->currentText(), name);
@@ -126,20 +127,20 @@ class TestMainWindow : public QObject {
     QTRY_VERIFY(window->Combo1->isDroppedDown());
     window->Combo1->hidePopup();
     window->close();
-    QCOMPARE(refData(folder, "ref1", name), QString(59, 'x'));
-    QCOMPARE(refData(folder, "ref2", name), emojiAcrossCut);
-    QCOMPARE(refComData(folder, "ref10", name, contact), long60);
-    QCOMPARE(folder.value("SELECT ref FROM clientesRef").toString(), name);
-    QCOMPARE(folder.value("SELECT com FROM clientesRefCom").toString(), contact);
+    QCOMPARE(refData(books, "ref1", name), QString(59, 'x'));
+    QCOMPARE(refData(books, "ref2", name), emojiAcrossCut);
+    QCOMPARE(refComData(books, "ref10", name, contact), long60);
+    QCOMPARE(books.value("SELECT ref FROM clientesRef"), name);
+    QCOMPARE(books.value("SELECT com FROM clientesRefCom"), contact);
   }
 
   void showsFirstReferenceAndContactSorted() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "beta", {"b1"});
-    folder.addReference(kBook, "Alpha", {"Main St", "Town", "1000", QString(), "PO 5"});
-    folder.addReference(kBook, "gamma");
-    folder.addContact(kBook, "Alpha", "zoe", {"z10"});
-    folder.addContact(kBook, "Alpha", "Bob", {"555", QString(), "777", "bob@example.org"});
+    EngineBooks books(engine());
+    books.addReference(kBook, "beta", {"b1"});
+    books.addReference(kBook, "Alpha", {"Main St", "Town", "1000", QString(), "PO 5"});
+    books.addReference(kBook, "gamma");
+    books.addContact(kBook, "Alpha", "zoe", {"z10"});
+    books.addContact(kBook, "Alpha", "Bob", {"555", QString(), "777", "bob@example.org"});
     auto window = openWindow();
     QVERIFY(window);
     QCOMPARE(entries(window->Combo1), (QStringList{"Alpha", "beta", "gamma"}));
@@ -154,9 +155,10 @@ class TestMainWindow : public QObject {
   }
 
   void emptyBookShowsPlaceholders() {
-    ProgramFolder folder;
-    folder.addReference("fornecedores", "Other book");
-    folder.exec("INSERT INTO clientesRef (ref) VALUES (NULL)");
+    EngineBooks books(engine());
+    books.addReference("fornecedores", "Other book");
+    // Only the file can hold a list entry without a name.
+    if (!books.isServer()) books.exec("INSERT INTO clientesRef (ref) VALUES (NULL)");
     auto window = openWindow();
     QVERIFY(window);
     QCOMPARE(entries(window->Combo1), QStringList{QString()});
@@ -174,11 +176,11 @@ class TestMainWindow : public QObject {
   }
   void writesBackEditedRecord() {
     QFETCH(QString, trigger);
-    ProgramFolder folder;
-    folder.setSettings(1000, 800, kBook);
-    folder.addReference(kBook, "Alpha", {"a1", "a2", "a3"});
-    folder.addReference(kBook, "Beta", {"b1"});
-    folder.addContact(kBook, "Alpha", "Ann", {"1", "2", "3"});
+    EngineBooks books(engine());
+    books.setSettings(1000, 800, kBook);
+    books.addReference(kBook, "Alpha", {"a1", "a2", "a3"});
+    books.addReference(kBook, "Beta", {"b1"});
+    books.addContact(kBook, "Alpha", "Ann", {"1", "2", "3"});
     auto window = openWindow();
     QVERIFY(window);
     window->Text3->clear();
@@ -186,9 +188,10 @@ class TestMainWindow : public QObject {
     window->Text12->clear();  // a cleared field stores the empty text
     if (trigger == "close") {
       window->close();
-      QCOMPARE(folder.value("SELECT wiKuLeft FROM abcSystem").toInt(), 1000);
-      QCOMPARE(folder.value("SELECT wiKuTop FROM abcSystem").toInt(), 800);
-      QCOMPARE(folder.value("SELECT wiKuSource FROM abcSystem").toString(), kBook);
+      const store::PersonalSettings settings = books.settings();
+      QCOMPARE(settings.left, QStringLiteral("1000"));
+      QCOMPARE(settings.top, QStringLiteral("800"));
+      QCOMPARE(settings.activeBook, kBook);
     } else {
       auto* list = trigger == "Combo1" ? window->Combo1 : window->Combo2;
       list->setFocus();
@@ -197,12 +200,13 @@ class TestMainWindow : public QObject {
       QVERIFY(!window->blnDirty);
       list->hidePopup();
     }
-    QCOMPARE(refData(folder, "ref3", "Alpha"), QStringLiteral("new street"));
-    QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("a1"));
-    QCOMPARE(folder.value("SELECT ref4 FROM clientesRefData WHERE ref = 'Alpha'"), QVariant(""));
-    QCOMPARE(refComData(folder, "ref12", "Alpha", "Ann"), QString(""));
-    QVERIFY(!folder.value("SELECT ref12 FROM clientesRefComData").isNull());
-    QCOMPARE(refData(folder, "ref1", "Beta"), QStringLiteral("b1"));
+    QCOMPARE(refData(books, "ref3", "Alpha"), QStringLiteral("new street"));
+    QCOMPARE(refData(books, "ref1", "Alpha"), QStringLiteral("a1"));
+    // The file writes every field back, a shown Null as empty; the server only changed ones.
+    QCOMPARE(stored(books, {"Alpha", {}}, "ref4"),
+             books.isServer() ? std::nullopt : std::optional<QString>(""));
+    QCOMPARE(stored(books, {"Alpha", "Ann"}, "ref12"), QString(""));
+    QCOMPARE(refData(books, "ref1", "Beta"), QStringLiteral("b1"));
   }
 
   void missingColumnLeavesTheOthersStored_data() {
@@ -229,14 +233,15 @@ class TestMainWindow : public QObject {
     QFETCH(QString, lockedField);
     QFETCH(QString, editedField);
     QFETCH(QString, editedColumn);
-    ProgramFolder folder;
+    WIKU_FILE_ONLY("a file made by another tool");
+    EngineBooks books(engine());
     const QStringList nine{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    folder.addReference(kBook, "Alpha", nine);
-    folder.addReference(kBook, "Beta", nine);
-    folder.addContact(kBook, "Alpha", "Ann", nine.mid(0, 5));
-    folder.exec(QStringLiteral("CREATE TABLE t AS SELECT %1 FROM %2").arg(keptColumns, table));
-    folder.exec(QStringLiteral("DROP TABLE %1").arg(table));
-    folder.exec(QStringLiteral("ALTER TABLE t RENAME TO %1").arg(table));
+    books.addReference(kBook, "Alpha", nine);
+    books.addReference(kBook, "Beta", nine);
+    books.addContact(kBook, "Alpha", "Ann", nine.mid(0, 5));
+    books.exec(QStringLiteral("CREATE TABLE t AS SELECT %1 FROM %2").arg(keptColumns, table));
+    books.exec(QStringLiteral("DROP TABLE %1").arg(table));
+    books.exec(QStringLiteral("ALTER TABLE t RENAME TO %1").arg(table));
     MessageBoxAnswerer answerer;
     auto window = openWindow();
     QVERIFY(window);
@@ -263,36 +268,47 @@ class TestMainWindow : public QObject {
     QVERIFY(!window->Text1->isReadOnly());
     window->close();
     QCOMPARE(answerer.texts, QStringList());
-    QCOMPARE(
-        folder
-            .value(QStringLiteral("SELECT %1 FROM %2 WHERE ref = 'Alpha'").arg(editedColumn, table))
-            .toString(),
-        QStringLiteral("edited"));
+    QCOMPARE(books.value(
+                 QStringLiteral("SELECT %1 FROM %2 WHERE ref = 'Alpha'").arg(editedColumn, table)),
+             QStringLiteral("edited"));
   }
 
   // Opening and closing without a change writes nothing: no row update, no sync of the disk.
   void closingWithoutChangeWritesNothing() {
-    ProgramFolder folder;
-    folder.setSettings(1200, 900, kBook);
+    EngineBooks books(engine());
+    books.setSettings(1200, 900, kBook);
     const QStringList nine{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    folder.addReference(kBook, "Alpha", nine);
-    folder.addContact(kBook, "Alpha", "Ann", nine.mid(0, 5));
-    folder.exec("CREATE TABLE updates (n)");
-    for (const QString table : {"abcSystem", "clientesRefData", "clientesRefComData"})
-      folder.exec(QStringLiteral("CREATE TRIGGER %1_updated AFTER UPDATE ON %1 "
-                                 "BEGIN INSERT INTO updates VALUES (1); END")
-                      .arg(table));
+    books.addReference(kBook, "Alpha", nine);
+    books.addContact(kBook, "Alpha", "Ann", nine.mid(0, 5));
+    // A write shows on the file as a trigger's count, on the server as a row's new version.
+    const QStringList tables{"abcSystem", "clientesRefData", "clientesRefComData"};
+    const auto rowVersions = [&] {
+      QStringList versions;
+      for (const QString& table : tables) versions << books.column("SELECT xmin FROM " + table);
+      return versions;
+    };
+    const QStringList versionsBefore = books.isServer() ? rowVersions() : QStringList();
+    if (!books.isServer()) {
+      books.exec("CREATE TABLE updates (n)");
+      for (const QString& table : tables)
+        books.exec(QStringLiteral("CREATE TRIGGER %1_updated AFTER UPDATE ON %1 "
+                                  "BEGIN INSERT INTO updates VALUES (1); END")
+                       .arg(table));
+    }
     auto window = openWindow();
     QVERIFY(window);
     window->close();
-    QCOMPARE(folder.value("SELECT count(*) FROM updates").toInt(), 0);
+    if (books.isServer())
+      QCOMPARE(rowVersions(), versionsBefore);
+    else
+      QCOMPARE(books.value("SELECT count(*) FROM updates").toInt(), 0);
   }
 
   void closedListIsLockedAndOpenListUnlocked() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
-    folder.addReference(kBook, "Beta", {"b1"});
-    folder.addReference(kBook, "Gamma", {"g1"});
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
+    books.addReference(kBook, "Beta", {"b1"});
+    books.addReference(kBook, "Gamma", {"g1"});
     auto window = openWindow();
     QVERIFY(window);
     platform::ComboBox* list = window->Combo1;
@@ -344,12 +360,12 @@ class TestMainWindow : public QObject {
     QFETCH(QStringList, referenceData);
     QFETCH(QString, contact);
     QFETCH(bool, fieldsLocked);
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1", "a2"});
-    folder.addReference(kBook, "GAMMA", {"g1", "g2"});
-    folder.addReference(kBook, "O'Brien", {"ob1"});
-    folder.addContact(kBook, "GAMMA", "Gus", {"g10"});
-    folder.addContact(kBook, "O'Brien", "Mary O'Hara", {"m10"});
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1", "a2"});
+    books.addReference(kBook, "GAMMA", {"g1", "g2"});
+    books.addReference(kBook, "O'Brien", {"ob1"});
+    books.addContact(kBook, "GAMMA", "Gus", {"g10"});
+    books.addContact(kBook, "O'Brien", "Mary O'Hara", {"m10"});
     auto window = openWindow();
     QVERIFY(window);
     platform::ComboBox* list = window->Combo1;
@@ -367,9 +383,9 @@ class TestMainWindow : public QObject {
   }
 
   void contactTextNamingNoContactIsWiped() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
-    folder.addContact(kBook, "Alpha", "Ann", {"1"});
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
+    books.addContact(kBook, "Alpha", "Ann", {"1"});
     auto window = openWindow();
     QVERIFY(window);
     window->Combo2->setEditText("Nobody");
@@ -382,9 +398,10 @@ class TestMainWindow : public QObject {
     QVERIFY(allLocked(window->referenceFields(), false));
   }
 
-  void dateLabelSwitchesAndOpensMenu() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
+  void dateLabelSwitches() {
+    WIKU_FILE_ONLY("the pointer, no book in play");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
     QVERIFY(window);
     const QString today = platform::todayText();
@@ -396,20 +413,24 @@ class TestMainWindow : public QObject {
     QVERIFY(!window->childAt(background));
     QTest::mouseMove(window.get(), background);
     QTRY_COMPARE(window->Label1->text(), today);
+  }
 
-    // The menu opens after the shown record was written back.
+  void menuOpensAfterTheWriteBack() {
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
+    auto window = openWindow();
+    QVERIFY(window);
     QString storedWhenMenuOpened;
     QString labelWhenMenuOpened;
     frmWiku::setMenuOpener([&](frmWiku& main) {
-      storedWhenMenuOpened = refData(folder, "ref1", "Alpha");
+      storedWhenMenuOpened = refData(books, "ref1", "Alpha");
       labelWhenMenuOpened = main.Label1->text();
     });
     window->Text1->setText("edited");
-    QTest::mouseMove(window->Label1, window->Label1->rect().center());
-    QTRY_COMPARE(window->Label1->text(), QStringLiteral("Menu"));
+    window->Label1->setText("Menu");  // as the pointer on it left it
     QTest::mouseDClick(window->Label1, Qt::LeftButton);
     QCOMPARE(storedWhenMenuOpened, QStringLiteral("edited"));
-    QCOMPARE(labelWhenMenuOpened, today);
+    QCOMPARE(labelWhenMenuOpened, platform::todayText());
     QVERIFY(!window->blnDirty);
   }
 
@@ -433,9 +454,10 @@ class TestMainWindow : public QObject {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QStringList, opened);
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha");
-    folder.addContact(kBook, "Alpha", "Ann");
+    WIKU_FILE_ONLY("the links open what the field shows, no book in play");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha");
+    books.addContact(kBook, "Alpha", "Ann");
     auto window = openWindow();
     QVERIFY(window);
     auto* edit = window->findChild<QLineEdit*>(field);
@@ -446,13 +468,14 @@ class TestMainWindow : public QObject {
   }
 
   void refusedWriteOnOpeningListIsToldAndRetried() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
-    folder.addContact(kBook, "Alpha", "Ann", {"1"});
+    WIKU_FILE_ONLY("another program holds the file");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
+    books.addContact(kBook, "Alpha", "Ann", {"1"});
     auto window = openWindow();
     QVERIFY(window);
     MessageBoxAnswerer answerer;
-    WriteLock lock(folder.database());
+    WriteLock lock(books.folder().database());
     QVERIFY(lock.locked);
     window->Text1->setText("kept");
     window->Text10->setText("kept too");
@@ -460,27 +483,28 @@ class TestMainWindow : public QObject {
     QTest::keyClick(window->Combo1, Qt::Key_F4);
     QTRY_VERIFY(window->Combo1->isDroppedDown());
     QCOMPARE(answerer.texts, QStringList{"The changes could not be saved."});
-    QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("a1"));
+    QCOMPARE(refData(books, "ref1", "Alpha"), QStringLiteral("a1"));
     QCOMPARE(window->Text1->text(), QStringLiteral("kept"));
     QVERIFY(window->blnDirty);
 
     // Once the other program lets go, the next write-back stores the edits.
     lock.release();
     window->close();
-    QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("kept"));
-    QCOMPARE(refComData(folder, "ref10", "Alpha", "Ann"), QStringLiteral("kept too"));
+    QCOMPARE(refData(books, "ref1", "Alpha"), QStringLiteral("kept"));
+    QCOMPARE(refComData(books, "ref10", "Alpha", "Ann"), QStringLiteral("kept too"));
     QCOMPARE(answerer.texts.size(), 1);
   }
 
   void refusedWriteKeepsMenuClosedUntilSaved() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
+    WIKU_FILE_ONLY("another program holds the file");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
     QVERIFY(window);
     MessageBoxAnswerer answerer;
     bool menuOpened = false;
     frmWiku::setMenuOpener([&](frmWiku&) { menuOpened = true; });
-    auto lock = std::make_unique<WriteLock>(folder.database());
+    auto lock = std::make_unique<WriteLock>(books.folder().database());
     window->Text1->setText("kept");
 
     QTest::mouseDClick(window->Label1, Qt::LeftButton);
@@ -492,34 +516,36 @@ class TestMainWindow : public QObject {
     lock.reset();
     QTest::mouseDClick(window->Label1, Qt::LeftButton);
     QVERIFY(menuOpened);
-    QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("kept"));
+    QCOMPARE(refData(books, "ref1", "Alpha"), QStringLiteral("kept"));
     QCOMPARE(answerer.texts.size(), 1);
   }
 
   void refusedWriteOnClosingStillCloses() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
+    WIKU_FILE_ONLY("another program holds the file");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
     auto window = openWindow();
     QVERIFY(window);
     MessageBoxAnswerer answerer;
-    WriteLock lock(folder.database());
+    WriteLock lock(books.folder().database());
     window->Text1->setText("lost");
     window->close();
     QVERIFY(!window->isVisible());
     QCOMPARE(answerer.texts, QStringList{"The changes could not be saved."});
     lock.release();
-    QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("a1"));
+    QCOMPARE(refData(books, "ref1", "Alpha"), QStringLiteral("a1"));
   }
 
   void recordRefusedToReadIsNotWrittenBack() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1", "a2"});
-    folder.addContact(kBook, "Alpha", "Ann", {"1"});
+    WIKU_FILE_ONLY("another program holds the file");
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1", "a2"});
+    books.addContact(kBook, "Alpha", "Ann", {"1"});
     auto window = openWindow();
     QVERIFY(window);
     MessageBoxAnswerer answerer;
     {
-      WriteLock lock(folder.database(), "BEGIN EXCLUSIVE");
+      WriteLock lock(books.folder().database(), "BEGIN EXCLUSIVE");
       QVERIFY(lock.locked);
       window->Combo1->setListIndex(0);
       window->Combo1_Click();
@@ -527,20 +553,20 @@ class TestMainWindow : public QObject {
     }
     QVERIFY(window->blnDirty);
     window->close();
-    QCOMPARE(refData(folder, "ref1", "Alpha"), QStringLiteral("a1"));
-    QCOMPARE(refData(folder, "ref2", "Alpha"), QStringLiteral("a2"));
+    QCOMPARE(refData(books, "ref1", "Alpha"), QStringLiteral("a1"));
+    QCOMPARE(refData(books, "ref2", "Alpha"), QStringLiteral("a2"));
     QVERIFY(answerer.texts.isEmpty());
   }
 
   void recordWithoutRowIsSkippedSilently() {
-    ProgramFolder folder;
-    folder.addReference(kBook, "Alpha", {"a1"});
-    folder.addContact(kBook, "Alpha", "Ann", {"1"});
+    EngineBooks books(engine());
+    books.addReference(kBook, "Alpha", {"a1"});
+    books.addContact(kBook, "Alpha", "Ann", {"1"});
     auto window = openWindow();
     QVERIFY(window);
     MessageBoxAnswerer answerer;
-    folder.exec("DELETE FROM clientesRefData");
-    folder.exec("DELETE FROM clientesRefComData");
+    books.exec("DELETE FROM clientesRefData");
+    books.exec("DELETE FROM clientesRefComData");
     window->Text1->setText("edited");
     window->Text10->setText("edited");
     QTest::keyClick(window->Combo1, Qt::Key_F4);
@@ -549,8 +575,8 @@ class TestMainWindow : public QObject {
     window->Combo1->hidePopup();
     window->close();
     QVERIFY(answerer.texts.isEmpty());
-    QCOMPARE(folder.value("SELECT count(*) FROM clientesRefData").toInt(), 0);
-    QCOMPARE(folder.value("SELECT count(*) FROM clientesRefComData").toInt(), 0);
+    QCOMPARE(books.value("SELECT count(*) FROM clientesRefData").toInt(), 0);
+    QCOMPARE(books.value("SELECT count(*) FROM clientesRefComData").toInt(), 0);
   }
 
   void closingStoresPositionFromUserSettings_data() {
@@ -569,8 +595,8 @@ class TestMainWindow : public QObject {
     QFETCH(QVariant, formTop);
     QFETCH(int, storedLeft);
     QFETCH(int, storedTop);
-    ProgramFolder folder;
-    folder.setSettings(1200, 900, "fornecedores");
+    EngineBooks books(engine());
+    books.setSettings(1200, 900, "fornecedores");
     {
       QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("wiKu"));
       settings.beginGroup("frmWiku_Settings");
@@ -582,10 +608,10 @@ class TestMainWindow : public QObject {
     platform::setOuterGeometryTwips(window.get(), 3000, 2400, 5655, 6300);
     QTRY_COMPARE(platform::outerLeftTwips(window.get()), 3000);
     window->close();
-    QCOMPARE(folder.value("SELECT wiKuLeft FROM abcSystem").toInt(), storedLeft);
-    QCOMPARE(folder.value("SELECT wiKuTop FROM abcSystem").toInt(), storedTop);
-    QCOMPARE(folder.value("SELECT wiKuSource FROM abcSystem").toString(),
-             QStringLiteral("fornecedores"));
+    const store::PersonalSettings settings = books.settings();
+    QCOMPARE(settings.left, QString::number(storedLeft));
+    QCOMPARE(settings.top, QString::number(storedTop));
+    QCOMPARE(settings.activeBook, QStringLiteral("fornecedores"));
   }
 
  private:

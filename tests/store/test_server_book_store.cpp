@@ -180,7 +180,7 @@ class TestServerBookStore : public QObject {
     PersonalSettings read;
     QCOMPARE(rui->readSettings(read), errNone);
     QCOMPARE(read.language, std::optional<QString>("es"));
-    QCOMPARE(read.activeBook, std::nullopt);
+    QCOMPARE(read.activeBook, std::optional<QString>("clientes"));  // a new file's
     read = {};
     QCOMPARE(ana->readSettings(read), errNone);
     QCOMPARE(read.language, std::optional<QString>("pt"));
