@@ -1,6 +1,6 @@
-// The menu's commands run from the real menu over a real main window and database file: the
-// book switch, the clipboard copies, the mailing-list file and the version message. The shell
-// and the clipboard are recorders.
+// The menu's commands run from the real menu over a real main window and real books (the file,
+// and a server where a book is in play): the book switch, the clipboard copies, the
+// mailing-list file and the version message. The shell and the clipboard are recorders.
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,15 +18,15 @@
 #include "platform/window_frame.h"
 #include "store/statements.h"
 #include "support/clipboard_recorder.h"
+#include "support/engine_books.h"
 #include "support/file_lock.h"
 #include "support/message_box_answerer.h"
-#include "support/program_folder.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/main_window_host.h"
 #include "windows/menu/frmWmenu.h"
 
-using testsupport::ProgramFolder;
+using testsupport::EngineBooks;
 
 namespace {
 
@@ -53,6 +53,7 @@ class TestMenuCommands : public QObject {
 
  private slots:
   void initTestCase();
+  void initTestCase_data() { testsupport::addEngineRows(); }
   void init();
   void cleanup();
 
@@ -79,7 +80,7 @@ class TestMenuCommands : public QObject {
   // is noted in m_modals and closed (message boxes by m_messages, which keeps their texts).
   void runEntry(int number, const std::function<void()>& before = {});
 
-  std::unique_ptr<ProgramFolder> m_folder;
+  std::unique_ptr<EngineBooks> m_books;
   testsupport::ShellRecorder m_shell;
   testsupport::ClipboardRecorder m_clipboard;
   testsupport::MessageBoxAnswerer m_messages;
@@ -95,10 +96,12 @@ void TestMenuCommands::initTestCase() {
 }
 
 void TestMenuCommands::init() {
-  m_folder = std::make_unique<ProgramFolder>("uk");
-  m_folder->setSettings(1000, 800, kCustomers);
-  // Start-up creates the notes tables.
-  for (const QString& statement : store::memoTableCreation()) m_folder->exec(statement);
+  WIKU_REQUIRE_ENGINE();
+  m_books = std::make_unique<EngineBooks>(testsupport::currentEngine());
+  m_books->setSettings(1000, 800, kCustomers);
+  // Start-up creates the notes tables in a file; a server's books are made with them.
+  if (!m_books->isServer())
+    for (const QString& statement : store::memoTableCreation()) m_books->exec(statement);
   useLanguage("uk");
   m_shell.opened.clear();
   m_clipboard.content.clear();
@@ -112,7 +115,7 @@ void TestMenuCommands::init() {
 void TestMenuCommands::cleanup() {
   if (frmWiku* main = mainhost::current()) main->close();
   QTest::qWait(0);  // destroys the closed and the replaced windows
-  m_folder.reset();
+  m_books.reset();
 }
 
 void TestMenuCommands::useLanguage(const QString& language) {
@@ -175,8 +178,8 @@ void TestMenuCommands::clipboardCopies() {
   QFETCH(QString, contact);
   QFETCH(QString, expected);
   useLanguage(language);
-  m_folder->addReference(kCustomers, "ACME", reference);
-  if (!contact.isEmpty()) m_folder->addContact(kCustomers, "ACME", contact);
+  m_books->addReference(kCustomers, "ACME", reference);
+  if (!contact.isEmpty()) m_books->addContact(kCustomers, "ACME", contact);
   QVERIFY(openMain());
   runEntry(entry);
   QCOMPARE(m_clipboard.operations, (QStringList{"clear", "set:" + expected}));
@@ -200,23 +203,23 @@ void TestMenuCommands::mailingList_data() {
 void TestMenuCommands::mailingList() {
   QFETCH(QString, source);
   QFETCH(QByteArray, expected);
-  m_folder->setSettings(1000, 800, source);
-  m_folder->addReference(kCustomers, "ACME");
-  m_folder->addReference(kCustomers, "O'Brien");
-  m_folder->addContact(kCustomers, "ACME", "Ana", {"", "", "", "ann@x.pt"});
-  m_folder->addContact(kCustomers, "O'Brien", "Ann", {"", "", "", "ann@x.pt"});
-  m_folder->addContact(kCustomers, "O'Brien", "Blank", {"", "", "", "  "});
-  m_folder->addContact(kCustomers, "O'Brien", "Zoë", {"", "", "", "zoë@ü.pt"});
-  m_folder->addContact(kCustomers, "ACME", "Empty", {"", "", "", ""});
-  m_folder->addContact(kCustomers, "ACME", "Null");
+  m_books->setSettings(1000, 800, source);
+  m_books->addReference(kCustomers, "ACME");
+  m_books->addReference(kCustomers, "O'Brien");
+  m_books->addContact(kCustomers, "ACME", "Ana", {"", "", "", "ann@x.pt"});
+  m_books->addContact(kCustomers, "O'Brien", "Ann", {"", "", "", "ann@x.pt"});
+  m_books->addContact(kCustomers, "O'Brien", "Blank", {"", "", "", "  "});
+  m_books->addContact(kCustomers, "O'Brien", "Zoë", {"", "", "", "zoë@ü.pt"});
+  m_books->addContact(kCustomers, "ACME", "Empty", {"", "", "", ""});
+  m_books->addContact(kCustomers, "ACME", "Null");
   // A contact removed from its list keeps its data row, and is not listed.
-  m_folder->addContact(kCustomers, "ACME", "Gone", {"", "", "", "gone@x.pt"});
-  m_folder->exec("DELETE FROM clientesRefCom WHERE com = 'Gone'");
-  m_folder->addReference(kSuppliers, "Parts Lda");
-  m_folder->addContact(kSuppliers, "Parts Lda", "Sam", {"", "", "", "sup@x.pt"});
+  m_books->addContact(kCustomers, "ACME", "Gone", {"", "", "", "gone@x.pt"});
+  m_books->exec("DELETE FROM clientesRefCom WHERE com = 'Gone'");
+  m_books->addReference(kSuppliers, "Parts Lda");
+  m_books->addContact(kSuppliers, "Parts Lda", "Sam", {"", "", "", "sup@x.pt"});
   QVERIFY(openMain());
   runEntry(5);
-  const QString file = m_folder->path() + "/output.txt";
+  const QString file = m_books->folder().path() + "/output.txt";
   QCOMPARE(readAll(file), expected);
   QCOMPARE(m_shell.opened, QStringList{file});
   QVERIFY(m_messages.texts.isEmpty());
@@ -238,10 +241,11 @@ void TestMenuCommands::mailingListNotWritten() {
   QFETCH(QString, language);
   QFETCH(QString, obstacle);
   QFETCH(QString, sentence);
+  WIKU_FILE_ONLY("what stops the output file, no book in play");
   useLanguage(language);
-  m_folder->addReference(kCustomers, "ACME");
-  m_folder->addContact(kCustomers, "ACME", "Ana", {"", "", "", "ana@x.pt"});
-  const QString file = m_folder->path() + "/output.txt";
+  m_books->addReference(kCustomers, "ACME");
+  m_books->addContact(kCustomers, "ACME", "Ana", {"", "", "", "ana@x.pt"});
+  const QString file = m_books->folder().path() + "/output.txt";
   QVERIFY(openMain());
   if (obstacle == "read-only") {
     QFile old(file);
@@ -251,7 +255,7 @@ void TestMenuCommands::mailingListNotWritten() {
     QFile::setPermissions(file, QFile::ReadOwner);
   } else {
     QVERIFY(QFile::remove(file));
-    QVERIFY(QDir(m_folder->path()).mkdir("output.txt"));
+    QVERIFY(QDir(m_books->folder().path()).mkdir("output.txt"));
   }
   runEntry(5);
   QCOMPARE(m_messages.texts, QStringList{sentence + "\n" + file});
@@ -261,10 +265,10 @@ void TestMenuCommands::mailingListNotWritten() {
 }
 
 void TestMenuCommands::switchTwiceReturns() {
-  m_folder->addReference(kCustomers, "Beta");
-  m_folder->addReference(kCustomers, "Alpha");
-  m_folder->addReference(kSuppliers, "Parts Lda", {"p1"});
-  m_folder->addReference(kSuppliers, "Bolts");
+  m_books->addReference(kCustomers, "Beta");
+  m_books->addReference(kCustomers, "Alpha");
+  m_books->addReference(kSuppliers, "Parts Lda", {"p1"});
+  m_books->addReference(kSuppliers, "Bolts");
   QPointer<frmWiku> customers = openMain();
   QVERIFY(customers);
   const QPoint place(platform::outerLeftTwips(customers), platform::outerTopTwips(customers));
@@ -277,7 +281,7 @@ void TestMenuCommands::switchTwiceReturns() {
   QCOMPARE(entries(suppliers->Combo1), (QStringList{"Bolts", "Parts Lda"}));
   QCOMPARE(suppliers->Combo1->currentText(), QStringLiteral("Bolts"));
   QCOMPARE(QPoint(platform::outerLeftTwips(suppliers), platform::outerTopTwips(suppliers)), place);
-  QCOMPARE(m_folder->value("SELECT wiKuSource FROM abcSystem").toString(), kSuppliers);
+  QCOMPARE(m_books->settings().activeBook, kSuppliers);
   QTRY_VERIFY(!customers);  // the old window is gone once its double-click has ended
   QTRY_COMPARE(QApplication::focusWidget(), suppliers->Combo1);
 
@@ -286,24 +290,24 @@ void TestMenuCommands::switchTwiceReturns() {
   QCOMPARE(again->windowTitle(), QStringLiteral("Customers"));
   QCOMPARE(entries(again->Combo1), (QStringList{"Alpha", "Beta"}));
   QCOMPARE(QPoint(platform::outerLeftTwips(again), platform::outerTopTwips(again)), place);
-  QCOMPARE(m_folder->value("SELECT wiKuSource FROM abcSystem").toString(), kCustomers);
+  QCOMPARE(m_books->settings().activeBook, kCustomers);
   QVERIFY(m_messages.texts.isEmpty());
 }
 
 // While the menu is open the lists' timer shows the record again and marks it as changed;
 // nothing of the customer ACME may land in the supplier ACME.
 void TestMenuCommands::switchWritesNothingAcrossBooks() {
-  m_folder->addReference(kCustomers, "ACME", {"customer street"});
-  m_folder->addContact(kCustomers, "ACME", "Ana", {"111"});
-  m_folder->addReference(kSuppliers, "ACME", {"supplier street"});
-  m_folder->addContact(kSuppliers, "ACME", "Ana", {"999"});
+  m_books->addReference(kCustomers, "ACME", {"customer street"});
+  m_books->addContact(kCustomers, "ACME", "Ana", {"111"});
+  m_books->addReference(kSuppliers, "ACME", {"supplier street"});
+  m_books->addContact(kSuppliers, "ACME", "Ana", {"999"});
   frmWiku* main = openMain();
   QVERIFY(main);
   runEntry(1, [main] { QTRY_VERIFY(main->blnDirty); });
   QCOMPARE(mainhost::current()->Text1->text(), QStringLiteral("supplier street"));
   mainhost::current()->close();
   const auto stored = [this](const QString& table, const QString& column) {
-    return m_folder->value(QString("SELECT %1 FROM %2").arg(column, table)).toString();
+    return m_books->value(QString("SELECT %1 FROM %2").arg(column, table));
   };
   QCOMPARE(stored("fornecedoresRefData", "ref1"), QStringLiteral("supplier street"));
   QCOMPARE(stored("fornecedoresRefComData", "ref10"), QStringLiteral("999"));
@@ -327,9 +331,9 @@ void TestMenuCommands::switchFromUnusualSettings() {
   QFETCH(QString, settings);
   QFETCH(QString, caption);
   QFETCH(QString, reference);
-  m_folder->addReference(kCustomers, "Alpha");
-  m_folder->addReference(kSuppliers, "Bolts");
-  m_folder->exec(settings);
+  m_books->addReference(kCustomers, "Alpha");
+  m_books->addReference(kSuppliers, "Bolts");
+  m_books->exec(settings);
   modMain::strSource = kCustomers;  // as the program's previous main window left it
   QVERIFY(openMain());
   runEntry(1);
@@ -339,11 +343,12 @@ void TestMenuCommands::switchFromUnusualSettings() {
 }
 
 void TestMenuCommands::switchStopsWhenRefused() {
-  m_folder->addReference(kCustomers, "Alpha", {"a1"});
-  m_folder->addReference(kSuppliers, "Bolts");
+  WIKU_FILE_ONLY("another program holds the file");
+  m_books->addReference(kCustomers, "Alpha", {"a1"});
+  m_books->addReference(kSuppliers, "Bolts");
   frmWiku* main = openMain();
   QVERIFY(main);
-  WriteLock lock(m_folder->database());
+  WriteLock lock(m_books->folder().database());
   QVERIFY(lock.locked);
   runEntry(1);
   QCOMPARE(m_messages.texts, QStringList{"The changes could not be saved."});
@@ -352,12 +357,12 @@ void TestMenuCommands::switchStopsWhenRefused() {
   QVERIFY(main->isVisible());
   QCOMPARE(modMain::strSource, kCustomers);
   QCOMPARE(main->Combo1->currentText(), QStringLiteral("Alpha"));
-  QCOMPARE(m_folder->value("SELECT wiKuSource FROM abcSystem").toString(), kCustomers);
+  QCOMPARE(m_books->settings().activeBook, kCustomers);
 }
 
 void TestMenuCommands::notesOpenFromMenu() {
-  m_folder->addReference(kCustomers, "ACME");
-  m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'call back')");
+  m_books->addReference(kCustomers, "ACME");
+  m_books->addNotes(kCustomers, "ACME", "call back");
   QVERIFY(openMain());
   QString shownNotes;
   bool menuGone = false;
@@ -397,12 +402,13 @@ void TestMenuCommands::versionMessage_data() {
 void TestMenuCommands::versionMessage() {
   QFETCH(QString, language);
   QFETCH(QString, version);
+  WIKU_FILE_ONLY("the installation's texts, no book in play");
   useLanguage(language);
-  QFile ini(m_folder->path() + "/wiKu.ini");
+  QFile ini(m_books->folder().path() + "/wiKu.ini");
   QVERIFY(ini.open(QIODevice::WriteOnly));
   ini.write("[Maker]\nNotice=Made by O'Neil & Sons\n");
   ini.close();
-  m_folder->setSettings(1000, 2000, kCustomers);
+  m_books->setSettings(1000, 2000, kCustomers);
   QVERIFY(openMain());
   runEntry(8);
   QCOMPARE(m_messages.kinds, QStringList{"104"});

@@ -1,6 +1,6 @@
-// The notes window over a real main window and database file: layout, the notes row, storing
-// on the close box, the key rules of the box and the refusals of the store. The clipboard the
-// program reads is a recorder.
+// The notes window over a real main window and real books (the file, and a server where the
+// notes are in play): layout, the notes row, storing on the close box, the key rules of the box
+// and the refusals of the store. The clipboard the program reads is a recorder.
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -16,13 +16,13 @@
 #include "platform/window_frame.h"
 #include "store/statements.h"
 #include "support/clipboard_recorder.h"
+#include "support/engine_books.h"
 #include "support/file_lock.h"
 #include "support/message_box_answerer.h"
-#include "support/program_folder.h"
 #include "windows/main/frmWiku.h"
 #include "windows/notes/frmMemo.h"
 
-using testsupport::ProgramFolder;
+using testsupport::EngineBooks;
 
 namespace {
 
@@ -36,6 +36,7 @@ class TestNotes : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase_data() { testsupport::addEngineRows(); }
   void init();
   void cleanup();
 
@@ -56,9 +57,9 @@ class TestNotes : public QObject {
  private:
   // The main window on the folder's database, and the notes window opened over it.
   frmMemo* openNotes();
-  QVariant storedNotes(const QString& ref = "ACME") const;
+  QString storedNotes() const;
 
-  std::unique_ptr<ProgramFolder> m_folder;
+  std::unique_ptr<EngineBooks> m_books;
   std::unique_ptr<frmWiku> m_main;
   std::unique_ptr<frmMemo> m_notes;
   testsupport::ClipboardRecorder m_clipboard;
@@ -66,11 +67,13 @@ class TestNotes : public QObject {
 };
 
 void TestNotes::init() {
-  m_folder = std::make_unique<ProgramFolder>("uk");
-  m_folder->setSettings(1000, 800, kBook);
-  // Start-up creates the notes tables.
-  for (const QString& statement : store::memoTableCreation()) m_folder->exec(statement);
-  m_folder->addReference(kBook, "ACME");
+  WIKU_REQUIRE_ENGINE();
+  m_books = std::make_unique<EngineBooks>(testsupport::currentEngine());
+  m_books->setSettings(1000, 800, kBook);
+  // Start-up creates the notes tables in a file; a server's books are made with them.
+  if (!m_books->isServer())
+    for (const QString& statement : store::memoTableCreation()) m_books->exec(statement);
+  m_books->addReference(kBook, "ACME");
   modMain::strLanguage = "uk";
   catalogue::fillCatalogue("uk", "");
   m_clipboard.content.clear();
@@ -82,7 +85,7 @@ void TestNotes::init() {
 void TestNotes::cleanup() {
   m_notes.reset();
   m_main.reset();
-  m_folder.reset();
+  m_books.reset();
 }
 
 frmMemo* TestNotes::openNotes() {
@@ -97,11 +100,12 @@ frmMemo* TestNotes::openNotes() {
   return m_notes.get();
 }
 
-QVariant TestNotes::storedNotes(const QString& ref) const {
-  return m_folder->value("SELECT ref15 FROM clientesRefMemo WHERE ref = ?", {ref});
+QString TestNotes::storedNotes() const {
+  return m_books->value("SELECT ref15 FROM clientesRefMemo WHERE ref = 'ACME'");
 }
 
 void TestNotes::layout() {
+  WIKU_FILE_ONLY("layout, no book in play");
   frmMemo* notes = openNotes();
   QVERIFY(notes);
   QCOMPARE(notes->windowTitle(), QStringLiteral("Notes"));
@@ -126,14 +130,14 @@ void TestNotes::layout() {
 void TestNotes::firstOpeningCreatesRow() {
   frmMemo* notes = openNotes();
   QVERIFY(notes);
-  QCOMPARE(storedNotes(), QVariant(" "));
+  QCOMPARE(storedNotes(), QString(" "));
   QCOMPARE(notes->RichTextBox1->toPlainText(), QString());
   QVERIFY(!notes->RichTextBox1->isReadOnly());
   QVERIFY(!notes->blnMemoDirty);
   notes->close();
   QVERIFY(!notes->isVisible());
-  QCOMPARE(m_folder->value("SELECT count(*) FROM clientesRefMemo").toInt(), 1);
-  QCOMPARE(storedNotes(), QVariant(" "));
+  QCOMPARE(m_books->value("SELECT count(*) FROM clientesRefMemo").toInt(), 1);
+  QCOMPARE(storedNotes(), QString(" "));
 }
 
 void TestNotes::storedOnCloseBoxOnly_data() {
@@ -161,7 +165,8 @@ void TestNotes::storedOnCloseBoxOnly() {
   QFETCH(bool, escape);
   QFETCH(QVariant, after);
   if (before.isValid())
-    m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', ?)", {before});
+    m_books->addNotes(kBook, "ACME",
+                      before.isNull() ? std::nullopt : std::optional<QString>(before.toString()));
   frmMemo* notes = openNotes();
   QVERIFY(notes);
   QCOMPARE(notes->RichTextBox1->toPlainText(), before.toString().replace("\r\n", "\n"));
@@ -174,11 +179,11 @@ void TestNotes::storedOnCloseBoxOnly() {
   else
     notes->close();
   QVERIFY(!notes->isVisible());
-  QCOMPARE(storedNotes(), after);
+  QCOMPARE(storedNotes(), after.toString());
 }
 
 void TestNotes::referenceFoundIgnoringCase() {
-  m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'hello')");
+  m_books->addNotes(kBook, "ACME", "hello");
   m_main = std::make_unique<frmWiku>();
   m_main->show();
   m_main->Combo1->setEditText("acme");
@@ -198,11 +203,12 @@ void TestNotes::noListedReferenceStaysLocked() {
   QTest::keyClicks(notes->RichTextBox1, "typed");
   notes->close();
   QCOMPARE(notes->RichTextBox1->toPlainText(), QString());
-  QCOMPARE(m_folder->value("SELECT count(*) FROM clientesRefMemo").toInt(), 0);
+  QCOMPARE(m_books->value("SELECT count(*) FROM clientesRefMemo").toInt(), 0);
 }
 
 void TestNotes::selectionKeys() {
-  m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'one two')");
+  WIKU_FILE_ONLY("keys, no book in play");
+  m_books->addNotes(kBook, "ACME", "one two");
   frmMemo* notes = openNotes();
   QVERIFY(notes);
   QTextEdit* box = notes->RichTextBox1;
@@ -233,7 +239,7 @@ void TestNotes::selectionKeys() {
 }
 
 void TestNotes::pasteInsertsPlainText() {
-  m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'ab')");
+  m_books->addNotes(kBook, "ACME", "ab");
   frmMemo* notes = openNotes();
   QVERIFY(notes);
   QTextEdit* box = notes->RichTextBox1;
@@ -246,11 +252,11 @@ void TestNotes::pasteInsertsPlainText() {
   QCOMPARE(box->currentCharFormat().font().family(), QStringLiteral("Arial"));
   QVERIFY(!box->currentCharFormat().font().bold());
   notes->close();
-  QCOMPARE(storedNotes(), QVariant("a<b>x</b>\r\nlineb"));
+  QCOMPARE(storedNotes(), QString("a<b>x</b>\r\nlineb"));
 }
 
 void TestNotes::largePasteStored() {
-  m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', ' ')");
+  m_books->addNotes(kBook, "ACME", " ");
   frmMemo* notes = openNotes();
   QVERIFY(notes);
   QString megabyte;
@@ -258,7 +264,7 @@ void TestNotes::largePasteStored() {
   m_clipboard.content = megabyte;
   QTest::keyClick(notes->RichTextBox1, Qt::Key_V, Qt::ControlModifier);
   notes->close();
-  QCOMPARE(storedNotes().toString(), QString(megabyte).replace("\n", "\r\n") + " ");
+  QCOMPARE(storedNotes(), QString(megabyte).replace("\n", "\r\n") + " ");
 }
 
 void TestNotes::formattingNotStored() {
@@ -266,7 +272,7 @@ void TestNotes::formattingNotStored() {
   QVERIFY(notes);
   notes->RichTextBox1->textCursor().insertHtml("<b>bold</b> <i style='color:red'>red</i>");
   notes->close();
-  QCOMPARE(storedNotes(), QVariant("bold red"));
+  QCOMPARE(storedNotes(), QString("bold red"));
 }
 
 void TestNotes::refusedWriteKeepsWindowOpen_data() {
@@ -277,14 +283,16 @@ void TestNotes::refusedWriteKeepsWindowOpen_data() {
 
 void TestNotes::refusedWriteKeepsWindowOpen() {
   QFETCH(bool, vanished);
+  if (!vanished) WIKU_FILE_ONLY("another program holds the file");
   frmMemo* notes = openNotes();
   QVERIFY(notes);
   QTest::keyClicks(notes->RichTextBox1, "keep me");
-  auto lock = std::make_unique<Lock>(m_folder->database(), "BEGIN IMMEDIATE");
-  QVERIFY(lock->locked);
+  std::unique_ptr<Lock> lock;
   if (vanished) {
-    lock.reset();
-    m_folder->exec("DELETE FROM clientesRefMemo");
+    m_books->exec("DELETE FROM clientesRefMemo");
+  } else {
+    lock = std::make_unique<Lock>(m_books->folder().database(), "BEGIN IMMEDIATE");
+    QVERIFY(lock->locked);
   }
   notes->close();
   QCOMPARE(m_messages.texts, QStringList{"The changes could not be saved."});
@@ -294,22 +302,23 @@ void TestNotes::refusedWriteKeepsWindowOpen() {
   lock.reset();
   notes->close();
   QVERIFY(!notes->isVisible());
-  QCOMPARE(storedNotes(), QVariant("keep me"));
+  QCOMPARE(storedNotes(), QString("keep me"));
 }
 
 void TestNotes::unreadableNotesStayLocked() {
-  m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES ('ACME', 'secret plan')");
+  WIKU_FILE_ONLY("another program holds the file");
+  m_books->addNotes(kBook, "ACME", "secret plan");
   m_main = std::make_unique<frmWiku>();
   m_main->show();
   {
-    Lock lock(m_folder->database(), "BEGIN EXCLUSIVE");
+    Lock lock(m_books->folder().database(), "BEGIN EXCLUSIVE");
     QVERIFY(lock.locked);
     QVERIFY(openNotes());
     QCOMPARE(m_messages.texts, QStringList{"The notes could not be read."});
     QVERIFY(m_notes->RichTextBox1->isReadOnly());
     m_notes->close();
   }
-  QCOMPARE(storedNotes(), QVariant("secret plan"));
+  QCOMPARE(storedNotes(), QString("secret plan"));
 }
 
 QTEST_MAIN(TestNotes)
