@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "app/modMain.h"
@@ -89,38 +90,52 @@ QString measureSearches(const QString& folder, Searches& out) {
   frmWiku* window = startProgram(folder);
   if (!window) return "the main window did not open";
   out.shownMiB = peakResidentMiB();
-  RawFts raw(folder + "/wiKu.mdb");
-  if (!raw.isOpen() || !raw.indexBuilt()) return "the index is not in place";
   frmFind find(QStringLiteral("clientes"), window);
   find.show();
   if (!waitExposed(&find)) return "the find window did not show";
-  std::vector<double> ours, raws, ratios;
-  for (const char* query : kQueries) {
-    const QString text = QString::fromUtf8(query);
-    for (qsizetype length = 3; length <= text.size(); ++length) {
-      find.Text1->setText(text.left(length - 1));
-      QApplication::processEvents();
-      const QChar key = text[length - 1];
-      QElapsedTimer timer;
-      timer.start();
-      QTest::keyClick(find.Text1, key.toLatin1());
-      find.List1->viewport()->repaint();
-      const double keyMs = timer.nsecsElapsed() / 1e6;
-      timer.restart();
-      if (raw.query(text.left(length)) < 0) return "the raw query failed";
-      const double rawMs = timer.nsecsElapsed() / 1e6;
-      if (find.Text1->text() != text.left(length)) return "the key did not reach the window";
-      ours.push_back(keyMs);
-      raws.push_back(rawMs);
-      ratios.push_back(keyMs / std::max(rawMs, 1e-3));
+  // Each keystroke that leaves three or more characters: the text before it set, then the key
+  // typed and the results painted, timed; TYPED gets the text and the time right after it.
+  const auto typeEveryQuery = [&](const std::function<bool(const QString&, double)>& typed) {
+    for (const char* query : kQueries) {
+      const QString text = QString::fromUtf8(query);
+      for (qsizetype length = 3; length <= text.size(); ++length) {
+        find.Text1->setText(text.left(length - 1));
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(find.Text1, text[length - 1].toLatin1());
+        find.List1->viewport()->repaint();
+        const double keyMs = timer.nsecsElapsed() / 1e6;
+        if (find.Text1->text() != text.left(length) || !typed(text.left(length), keyMs))
+          return false;
+      }
     }
-  }
+    return true;
+  };
+  // The peak memory of the searches alone, before the raw query's connection (its cache and
+  // its lists of rows) is in the process too.
+  if (!typeEveryQuery([](const QString&, double) { return true; }))
+    return "the key did not reach the window";
+  out.searchedMiB = peakResidentMiB();
+  RawFts raw(folder + "/wiKu.mdb");
+  if (!raw.isOpen() || !raw.indexBuilt()) return "the index is not in place";
+  std::vector<double> ours, raws, ratios;
+  const bool typed = typeEveryQuery([&](const QString& text, double keyMs) {
+    QElapsedTimer timer;
+    timer.start();
+    if (raw.query(text) < 0) return false;
+    const double rawMs = timer.nsecsElapsed() / 1e6;
+    ours.push_back(keyMs);
+    raws.push_back(rawMs);
+    ratios.push_back(keyMs / std::max(rawMs, 1e-3));
+    return true;
+  });
+  if (!typed) return "a key or the raw query failed";
   out.keystrokes = int(ours.size());
   out.keyMs = median(ours);
   out.rawMs = median(raws);
   out.ratio = median(ratios);
   out.slowestKeyMs = *std::max_element(ours.begin(), ours.end());
-  out.searchedMiB = peakResidentMiB();
   find.close();
   window->close();
   return {};

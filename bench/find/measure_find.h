@@ -24,7 +24,7 @@ struct Searches {
   double rawMs = 0;  // median, the raw query
   double ratio = 0;  // median of each keystroke's time over its raw query's
   double slowestKeyMs = 0;
-  double searchedMiB = 0;  // peak resident memory after the searches
+  double searchedMiB = 0;  // peak resident memory after a first pass of the searches alone
 };
 
 QString measureFirstStart(const QString& folder, FirstStart& out);

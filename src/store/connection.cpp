@@ -23,19 +23,27 @@ namespace {
 // By default each connection sets aside room for a hundred pages at its first read and
 // writes into all of it (over 400 KiB for pages of 4 KiB), though a program that reads a
 // few records keeps a few pages. Taken one by one as they are read, pages cost only what is
-// read. Must come before the engine's first use; later it changes nothing.
-void takeCachePagesAsRead() {
-  static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+// read. The engine's count of the memory it holds, which nothing here reads, would take a
+// lock at every allocation: a full-text search makes one or more for each row it finds.
+// Must come before the engine's first use; later it changes nothing.
+void configureEngine() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
   Q_UNUSED(configured);
 }
 
 }  // namespace
 
 int openConnection(const QString& path, int flags, const QString& password, sqlite3*& db) {
-  takeCachePagesAsRead();
+  configureEngine();
   db = nullptr;
   const QByteArray file = QFile::encodeName(path);
-  int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+  // Each connection is used by the thread that opened it alone: the engine need not lock it
+  // at every call (several for each row read).
+  int rc = sqlite3_open_v2(file.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK && !password.isEmpty()) {
     const QByteArray key = password.toUtf8();
     rc = sqlite3_key(db, key.constData(), int(key.size()));

@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "store/book.h"
 #include "store/errors.h"
@@ -107,36 +108,57 @@ bool startsAWord(const QString& text, const QString& word) {
 
 // A field's text as the words are looked for in it: folded, and its digits alone (a number
 // written with blanks or signs matches by its digits), each with the places they came from.
-struct SearchedText {
-  explicit SearchedText(const QString& value) : folded(findwords::fold(value)) {
-    for (qsizetype i = 0; i < value.size(); ++i) {
-      if (value[i] >= u'0' && value[i] <= u'9') {
-        digits += value[i];
-        digitOrigin << i;
+// Both are made only when a word needs them: in plain ASCII, the text of most fields, a word
+// is found by ignoring case in the text itself.
+class SearchedText {
+ public:
+  explicit SearchedText(const QString& value)
+      : m_value(value),
+        m_ascii(
+            std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x80; })) {}
+  // The place of WORD in the text, shown as the stretch of the original it spans.
+  bool locate(const QString& word, qsizetype& start, qsizetype& length) {
+    if (word.isEmpty()) return false;
+    if (m_ascii) {
+      const qsizetype at = m_value.indexOf(word, 0, Qt::CaseInsensitive);
+      if (at >= 0) {
+        start = at;
+        length = word.size();
+        return true;
+      }
+    } else {
+      if (!m_folded) m_folded = findwords::fold(m_value);
+      const qsizetype at = m_folded->text.indexOf(word);
+      if (at >= 0) {
+        start = m_folded->origin[at];
+        const qsizetype next = at + word.size();
+        length = (next < m_folded->origin.size() ? m_folded->origin[next] : m_value.size()) - start;
+        return true;
       }
     }
-    size = value.size();
-  }
-  // The place of WORD in the text, shown as the stretch of the original it spans.
-  bool locate(const QString& word, qsizetype& start, qsizetype& length) const {
-    if (word.isEmpty()) return false;
-    qsizetype at = folded.text.indexOf(word);
-    if (at >= 0) {
-      start = folded.origin[at];
-      const qsizetype next = at + word.size();
-      length = (next < folded.origin.size() ? folded.origin[next] : size) - start;
-      return true;
+    if (!std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+      return false;
+    if (m_digitOrigin.isEmpty()) {
+      for (qsizetype i = 0; i < m_value.size(); ++i) {
+        if (m_value[i] >= u'0' && m_value[i] <= u'9') {
+          m_digits += m_value[i];
+          m_digitOrigin << i;
+        }
+      }
     }
-    at = digits.indexOf(word);
+    const qsizetype at = m_digits.indexOf(word);
     if (at < 0) return false;
-    start = digitOrigin[at];
-    length = digitOrigin[at + word.size() - 1] + 1 - start;
+    start = m_digitOrigin[at];
+    length = m_digitOrigin[at + word.size() - 1] + 1 - start;
     return true;
   }
-  findwords::Folded folded;
-  QString digits;
-  QList<qsizetype> digitOrigin;
-  qsizetype size = 0;
+
+ private:
+  const QString& m_value;
+  const bool m_ascii;
+  std::optional<findwords::Folded> m_folded;
+  QString m_digits;
+  QList<qsizetype> m_digitOrigin;
 };
 
 }  // namespace
@@ -263,7 +285,18 @@ int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeB
     qint64 docid;
     int score;
   };
+  const int activeBit = bookBit(activeBook);
+  const auto better = [&](const Hit& a, const Hit& b) {
+    const bool aActive = (a.docid & 1) == activeBit, bActive = (b.docid & 1) == activeBit;
+    if (aActive != bActive) return aActive;
+    if (a.score != b.score) return a.score > b.score;
+    return a.docid < b.docid;
+  };
+  // Only the best LIMIT rows are kept as they come, the worst of them on top of the heap: a
+  // common word's hundred thousand rows need no more room than a rare one's.
+  const size_t kept = size_t(qMax(limit, 0));
   std::vector<Hit> hits;
+  hits.reserve(qMin<size_t>(kept, 1024));
   const Terms terms = termsOf(indexed);
   int error = query.exec({terms.match});
   for (; error == 0 && query.hasRow(); error = query.next()) {
@@ -275,19 +308,19 @@ int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeB
           }))
         continue;
     }
-    hits.push_back({query.integer(0), scoreOf(query.utf8(1), terms, int(indexed.size()))});
+    const Hit hit{query.integer(0), scoreOf(query.bytes(1), terms, int(indexed.size()))};
+    if (hits.size() < kept) {
+      hits.push_back(hit);
+      std::push_heap(hits.begin(), hits.end(), better);
+    } else if (kept > 0 && better(hit, hits.front())) {
+      std::pop_heap(hits.begin(), hits.end(), better);
+      hits.back() = hit;
+      std::push_heap(hits.begin(), hits.end(), better);
+    }
   }
   if (error != 0) return error;
-  const int activeBit = bookBit(activeBook);
-  const auto better = [&](const Hit& a, const Hit& b) {
-    const bool aActive = (a.docid & 1) == activeBit, bActive = (b.docid & 1) == activeBit;
-    if (aActive != bActive) return aActive;
-    if (a.score != b.score) return a.score > b.score;
-    return a.docid < b.docid;
-  };
-  const size_t kept = std::min(hits.size(), size_t(qMax(limit, 0)));
-  std::partial_sort(hits.begin(), hits.begin() + qsizetype(kept), hits.end(), better);
-  for (size_t i = 0; i < kept; ++i) {
+  std::sort_heap(hits.begin(), hits.end(), better);
+  for (size_t i = 0; i < hits.size(); ++i) {
     FoundCompany company{books().value(int(hits[i].docid & 1)), QString(), hits[i].score,
                          hits[i].docid};
     // Only the companies on screen need their names; reading every one found would cost
@@ -354,7 +387,7 @@ FoundPlace FindIndex::place(const FoundCompany& company, const QString& text) {
     int count = 0;
     qsizetype start = 0, length = 0;
     if (candidate.value.isEmpty()) continue;
-    const SearchedText searched(candidate.value);
+    SearchedText searched(candidate.value);
     for (const QString& word : words) {
       qsizetype wordStart = 0, wordLength = 0;
       if (!searched.locate(word, wordStart, wordLength)) continue;

@@ -104,6 +104,12 @@ QByteArrayView Query::utf8(int column) const {
                : QByteArrayView();
 }
 
+QByteArrayView Query::bytes(int column) const {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(d->statement.handle(), column));
+  return data ? QByteArrayView(data, sqlite3_column_bytes(d->statement.handle(), column))
+              : QByteArrayView();
+}
+
 qlonglong Query::integer(int column) const {
   return sqlite3_column_int64(d->statement.handle(), column);
 }

@@ -37,6 +37,9 @@ class Query {
   QString text(int column) const;
   // The column's UTF-8 bytes, valid until the next step; empty for Null.
   QByteArrayView utf8(int column) const;
+  // The column's bytes as stored (a blob is not copied to end it in a zero), valid until the
+  // next step; empty for Null.
+  QByteArrayView bytes(int column) const;
   qlonglong integer(int column) const;
 
  private:
