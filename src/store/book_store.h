@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -19,6 +20,8 @@
 // than the file can stand behind it. Every call reports failure by its return value (a store
 // error number, 0 = success) and never throws, so a failing step is skipped and the next runs.
 namespace store {
+
+class Finder;
 
 // A reference's own record (ref1..ref9) or one of its contacts' (ref10..ref14).
 enum class RecordKind { Reference, Contact };
@@ -230,6 +233,9 @@ class BookStore {
   // books that others' writes meanwhile do not change, so that what they read belongs
   // together. One transaction does that for an engine with a single writer.
   virtual int asOneSnapshot(const std::function<int()>& reads) { return inTransaction(reads); }
+
+  // The find index of these books, working on the store's own connection.
+  virtual std::unique_ptr<Finder> makeFinder() = 0;
 
   // Never blocks; a store nobody else writes to has nothing to tell.
   virtual OthersChanges takeOthersChanges() { return {}; }

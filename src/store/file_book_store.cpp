@@ -1,6 +1,7 @@
 #include "store/file_book_store.h"
 
 #include "store/errors.h"
+#include "store/find_index.h"
 #include "store/statements.h"
 
 namespace store {
@@ -129,6 +130,10 @@ WriteResult FileBookStore::writeNotes(const Book& book, const QString& reference
   if (error == errNone) error = row.Update();
   if (error == errNone) return {};
   return WriteResult::refused(error);
+}
+
+std::unique_ptr<Finder> FileBookStore::makeFinder() {
+  return std::make_unique<FindIndex>(m_db);
 }
 
 }  // namespace store

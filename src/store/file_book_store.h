@@ -53,6 +53,8 @@ class FileBookStore : public BookStore {
 
   int inTransaction(const std::function<int()>& steps) override;
 
+  std::unique_ptr<Finder> makeFinder() override;
+
   int readSettings(PersonalSettings& settings) override;
   int writeSettings(const PersonalSettings& settings) override;
 

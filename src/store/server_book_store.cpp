@@ -2,6 +2,7 @@
 
 #include "store/errors.h"
 #include "store/server_connection.h"
+#include "store/server_find.h"
 #include "store/server_schema.h"
 #include "store/statements.h"
 #include "store/textkey.h"
@@ -350,6 +351,10 @@ WriteResult ServerBookStore::writeNotes(const Book& book, const QString& referen
   });
   if (error != errNone) return WriteResult::refused(error);
   return result;
+}
+
+std::unique_ptr<Finder> ServerBookStore::makeFinder() {
+  return std::make_unique<ServerFinder>(*m_connection);
 }
 
 }  // namespace store

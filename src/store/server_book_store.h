@@ -70,6 +70,8 @@ class ServerBookStore : public BookStore {
   int inTransaction(const std::function<int()>& steps) override;
   int asOneSnapshot(const std::function<int()>& reads) override;
 
+  std::unique_ptr<Finder> makeFinder() override;
+
   OthersChanges takeOthersChanges() override;
 
   // What the person has not stored yet reads as a new file holds it (the place and the book).

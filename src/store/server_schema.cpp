@@ -6,6 +6,7 @@
 
 #include "store/errors.h"
 #include "store/server_connection.h"
+#include "store/server_find_schema.h"
 #include "store/statements.h"
 
 namespace store {
@@ -70,6 +71,7 @@ int createServerTables(ServerConnection& connection) {
   int error = connection.begin();
   for (const QString& statement : statements)
     if (error == errNone) error = connection.exec(statement);
+  if (error == errNone) error = createServerFindTables(connection);
   if (error == errNone) return connection.commit();
   connection.rollback();
   return error;

@@ -36,8 +36,8 @@ QString serverKeyCondition(const ServerTable& table, int first);
 int readServerColumns(ServerConnection& connection, QHash<QString, QSet<QString>>& columns,
                       const QString& table = {});
 
-// Creates every table in a database that holds none of them; errTableExists (nothing
-// created) when one of these names is taken.
+// Creates every table in a database that holds none of them, with the find index's;
+// errTableExists (nothing created) when one of these names is taken.
 int createServerTables(ServerConnection& connection);
 
 // Empty, or why the database cannot hold the books: a table or column missing, or tables of

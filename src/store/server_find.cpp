@@ -1,0 +1,206 @@
+#include "store/server_find.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+
+#include "store/errors.h"
+#include "store/find_matching.h"
+#include "store/find_words.h"
+#include "store/server_connection.h"
+#include "store/server_find_schema.h"
+#include "store/server_find_texts.h"
+#include "store/textkey.h"
+
+namespace store {
+namespace {
+
+// Words beyond this many still have to be in a company but no longer add to its score, as
+// in the file's index.
+constexpr int kMostScoredWords = 24;
+
+const QStringList kBooks{QStringLiteral("clientes"), QStringLiteral("fornecedores")};
+
+// WORD as a LIKE pattern's literal part. The words hold only letters and digits; the pattern's
+// own characters are escaped all the same, so that a text is never read as a pattern.
+QString likeLiteral(const QString& word) {
+  QString escaped = word;
+  escaped.replace('\\', QLatin1String("\\\\"));
+  escaped.replace('%', QLatin1String("\\%"));
+  escaped.replace('_', QLatin1String("\\_"));
+  return escaped;
+}
+
+// Space-separated words with a blank before and after each.
+QString blanked(const QStringList& parts) {
+  QString text = QStringLiteral(" ");
+  for (const QString& part : parts)
+    if (!part.isEmpty()) text += part + ' ';
+  return text;
+}
+
+}  // namespace
+
+int ServerFinder::prepare() {
+  return prepareServerFind(m_connection);
+}
+
+int ServerFinder::catchUp(int limit, bool* more) {
+  // A login that may only read leaves the queue to the others.
+  bool mayWrite = false;
+  const auto queued = [&] {
+    ServerRows left;
+    const bool any = m_connection.exec(
+                         "SELECT EXISTS (SELECT 1 FROM wikuFindPending), "
+                         "has_table_privilege('wikuFindPending', 'UPDATE') AND "
+                         "has_table_privilege('wikuFind', 'INSERT')",
+                         {}, &left) == errNone &&
+                     left.count() == 1 && left.text(0, 0) == QLatin1String("t");
+    mayWrite = left.count() == 1 && left.text(0, 1) == QLatin1String("t");
+    return any;
+  };
+  if (more) *more = false;
+  if (!queued()) return errNone;
+  if (!mayWrite) return errNotPermitted;
+  int error = m_connection.begin();
+  // Rows another wiKu is bringing in are left to it.
+  ServerRows pending;
+  if (error == errNone)
+    error = m_connection.exec(
+        "SELECT id, book, refkey FROM wikuFindPending ORDER BY id LIMIT $1::bigint "
+        "FOR UPDATE SKIP LOCKED",
+        {limit < 0 ? std::nullopt : std::optional<QString>(QString::number(limit))}, &pending);
+  QStringList ids;
+  QHash<QString, QStringList> keysOfBook;
+  QSet<QString> seen;
+  for (int i = 0; i < pending.count(); ++i) {
+    ids << pending.text(i, 0);
+    const QString book = pending.text(i, 1), key = pending.text(i, 2);
+    if (!kBooks.contains(book) || seen.contains(book + '\n' + key)) continue;
+    seen.insert(book + '\n' + key);
+    keysOfBook[book] << key;
+  }
+  // Two wiKu may have taken changes of one company: the second waits for the first and then
+  // reads what it committed, so an older reading never lands last. Taken in one order by all,
+  // so that none waits for another that waits for it.
+  if (error == errNone && !seen.isEmpty())
+    error = m_connection.exec(
+        "SELECT pg_advisory_xact_lock(hashtext('wikuFind'), h) FROM "
+        "(SELECT DISTINCT hashtext(c) AS h FROM json_array_elements_text($1::json) c ORDER BY h) s",
+        {jsonArray(seen.values())});
+  for (const QString& book : kBooks) {
+    const QStringList keys = keysOfBook.value(book);
+    if (error != errNone || keys.isEmpty()) continue;
+    QHash<QString, CompanyTexts> companies;
+    error = readServerCompanies(m_connection, book, keys, companies);
+    if (error == errNone)
+      error = m_connection.exec(
+          "DELETE FROM wikuFind WHERE book = $1 AND md5(refkey) IN "
+          "(SELECT md5(k) FROM json_array_elements_text($2::json) k)",
+          {book, jsonArray(keys)});
+    // Added in the queue's order, which is the order of equal matches.
+    QStringList refkeys, names, nameWords, allWords;
+    for (const QString& key : keys) {
+      const auto company = companies.constFind(key);
+      if (company == companies.cend()) continue;
+      const IndexedText text = indexedText(*company);
+      refkeys << key;
+      names << company->name;
+      nameWords << blanked({text.name});
+      allWords << blanked({text.name, text.body, text.digits});
+    }
+    if (error == errNone && !refkeys.isEmpty())
+      error = m_connection.exec(
+          "INSERT INTO wikuFind (book, refkey, ref, name, words) "
+          "SELECT $1, k, r, n, w FROM ROWS FROM (json_array_elements_text($2::json), "
+          "json_array_elements_text($3::json), json_array_elements_text($4::json), "
+          "json_array_elements_text($5::json)) WITH ORDINALITY AS c(k, r, n, w, o) ORDER BY o",
+          {book, jsonArray(refkeys), jsonArray(names), jsonArray(nameWords), jsonArray(allWords)});
+  }
+  if (error == errNone && !ids.isEmpty())
+    error = m_connection.exec("DELETE FROM wikuFindPending WHERE id = ANY($1::bigint[])",
+                              {"{" + ids.join(',') + "}"});
+  if (error == errNone)
+    error = m_connection.commit();
+  else
+    m_connection.rollback();
+  if (error == errNone && more) *more = queued() && mayWrite;
+  return error;
+}
+
+int ServerFinder::searchOnce(const QStringList& words, const QString& activeBook, int limit,
+                             QList<FoundCompany>& found) {
+  // Every word starts a word of the company, or, a number, is inside one of its numbers; a
+  // name's word scores before another, a whole word before a start, a start before a part.
+  ServerValues values{activeBook, QString::number(qMax(limit, 0))};
+  QStringList conditions, scores;
+  for (int i = 0; i < words.size(); ++i) {
+    const QString word = likeLiteral(words[i]);
+    values << "% " + word + '%';
+    const int start = int(values.size());
+    QString condition = QStringLiteral("words LIKE $%1").arg(start);
+    if (findwords::looksInsideNumbers(words[i])) {
+      values << "% " + QString(QChar(findwords::kPartMark)) + word + '%';
+      condition = QStringLiteral("(%1 OR words LIKE $%2)").arg(condition).arg(values.size());
+    }
+    conditions << condition;
+    if (i >= kMostScoredWords) continue;
+    values << "% " + word + " %";
+    scores << QStringLiteral(
+                  "CASE WHEN name LIKE $%1 THEN 5 WHEN name LIKE $%2 THEN 4 "
+                  "WHEN words LIKE $%1 THEN 3 WHEN words LIKE $%2 THEN 2 ELSE 1 END")
+                  .arg(values.size())
+                  .arg(start);
+  }
+  ServerRows rows;
+  const int error = m_connection.exec(
+      QStringLiteral("SELECT id, book, ref, score FROM (SELECT id, book, ref, %1 AS score "
+                     "FROM wikuFind WHERE %2) found "
+                     "ORDER BY book = $1 DESC, score DESC, id LIMIT $2::bigint")
+          .arg(scores.join(" + "), conditions.join(" AND ")),
+      values, &rows);
+  if (error != errNone) return error;
+  for (int i = 0; i < rows.count(); ++i)
+    found.append({rows.text(i, 1), rows.text(i, 2), int(rows.number(i, 3)), rows.number(i, 0)});
+  return errNone;
+}
+
+int ServerFinder::search(const QString& text, const QString& activeBook, int limit,
+                         QList<FoundCompany>& found, int /*named: the names come with the rows*/) {
+  found.clear();
+  QStringList words = findwords::words(text);
+  if (words.isEmpty()) return errNone;
+  // The longest words narrow the rows most and are the ones scored.
+  std::stable_sort(words.begin(), words.end(),
+                   [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  int error = searchOnce(words, activeBook, limit, found);
+  if (error == errNone || error == errServerGone || error == errNotPermitted) return error;
+  // An index that lost a part is made anew and searched again.
+  found.clear();
+  error = prepare();
+  if (error == errNone) error = catchUp(-1);
+  return error == errNone ? searchOnce(words, activeBook, limit, found) : error;
+}
+
+int ServerFinder::name(FoundCompany& company) {
+  if (!company.name.isEmpty()) return errNone;
+  ServerRows rows;
+  const int error = m_connection.exec("SELECT ref FROM wikuFind WHERE id = $1",
+                                      {QString::number(company.docid)}, &rows);
+  if (error != errNone) return error;
+  if (rows.count() == 0) return errNoCurrentRecord;
+  company.name = rows.text(0, 0);
+  return errNone;
+}
+
+FoundPlace ServerFinder::place(const FoundCompany& company, const QString& text) {
+  const QString key = nameKey(company.name);
+  QHash<QString, CompanyTexts> companies;
+  if (readServerCompanies(m_connection, company.book, {key}, companies) != errNone ||
+      !companies.contains(key))
+    return {};
+  return placeIn(companies.value(key), text);
+}
+
+}  // namespace store

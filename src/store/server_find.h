@@ -1,0 +1,32 @@
+#pragma once
+
+#include "store/finder.h"
+
+// The find index of books on a PostgreSQL server (server_find_schema.h), kept by every wiKu
+// that uses them: each brings queued companies in before it searches and in idle moments,
+// taking the queue's rows that no other is working on, so that several at once neither do the
+// work twice nor wait for each other. A login that may only read searches the index as the
+// others keep it.
+namespace store {
+
+class ServerConnection;
+
+class ServerFinder : public Finder {
+ public:
+  explicit ServerFinder(ServerConnection& connection) : m_connection(connection) {}
+
+  int prepare() override;
+  int catchUp(int limit, bool* more = nullptr) override;
+  int search(const QString& text, const QString& activeBook, int limit, QList<FoundCompany>& found,
+             int named = -1) override;
+  int name(FoundCompany& company) override;
+  FoundPlace place(const FoundCompany& company, const QString& text) override;
+
+ private:
+  int searchOnce(const QStringList& words, const QString& activeBook, int limit,
+                 QList<FoundCompany>& found);
+
+  ServerConnection& m_connection;
+};
+
+}  // namespace store

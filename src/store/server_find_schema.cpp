@@ -1,0 +1,154 @@
+#include "store/server_find_schema.h"
+
+#include <QStringList>
+
+#include "store/book.h"
+#include "store/errors.h"
+#include "store/server_connection.h"
+#include "store/statements.h"
+
+namespace store {
+namespace {
+
+const QStringList kBooks{QStringLiteral("clientes"), QStringLiteral("fornecedores")};
+const char* const kSuffixes[] = {kRef, kRefData, kRefCom, kRefComData, kRefMemo};
+
+// The three changes a trigger is made for, each seeing its changed rows as a whole (one queue
+// row per company and statement, not per row: an import queues each company once).
+struct Event {
+  const char* name;
+  const char* rows;  // the transition tables it sees
+};
+const Event kEvents[] = {{"insert", "NEW TABLE AS wikufind_new"},
+                         {"update", "OLD TABLE AS wikufind_old NEW TABLE AS wikufind_new"},
+                         {"delete", "OLD TABLE AS wikufind_old"}};
+
+QString triggerName(const QString& table, const char* event) {
+  return QStringLiteral("wikuFind_%1_%2").arg(table, QLatin1String(event));
+}
+
+QStringList triggerStatements() {
+  QStringList statements;
+  for (const QString& book : kBooks) {
+    for (const char* suffix : kSuffixes) {
+      const QString table = Book(book).table(suffix);
+      for (const Event& event : kEvents)
+        statements << QStringLiteral(
+                          "CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 "
+                          "FOR EACH STATEMENT EXECUTE FUNCTION wikuFind_queue('%5')")
+                          .arg(triggerName(table, event.name), QString(event.name).toUpper(), table,
+                               QLatin1String(event.rows), book);
+    }
+  }
+  return statements;
+}
+
+// The queue is written with its owner's rights, so that a login that may change the books
+// needs no rights on the index to do so.
+const char* const kQueueFunction = R"(
+CREATE FUNCTION wikuFind_queue() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+SET search_path FROM CURRENT AS $body$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    INSERT INTO wikuFindPending (book, refkey) SELECT DISTINCT TG_ARGV[0], refkey FROM wikufind_new;
+  ELSIF TG_OP = 'DELETE' THEN
+    INSERT INTO wikuFindPending (book, refkey) SELECT DISTINCT TG_ARGV[0], refkey FROM wikufind_old;
+  ELSE
+    INSERT INTO wikuFindPending (book, refkey)
+    SELECT TG_ARGV[0], refkey FROM wikufind_old UNION SELECT TG_ARGV[0], refkey FROM wikufind_new;
+  END IF;
+  RETURN NULL;
+END
+$body$)";
+
+// Whoever may read or change the books may do the same with the index: an index made at a
+// program's start after the logins were given their rights gets theirs as well.
+const char* const kSameRights = R"(
+DO $body$
+DECLARE
+  granted record;
+BEGIN
+  FOR granted IN
+    SELECT DISTINCT a.grantee, a.privilege_type FROM pg_class c, aclexplode(c.relacl) a
+    WHERE c.oid = 'clientesRef'::regclass AND a.grantee <> c.relowner
+      AND a.privilege_type IN ('SELECT', 'INSERT', 'UPDATE', 'DELETE')
+  LOOP
+    EXECUTE format('GRANT %s ON wikuFind, wikuFindPending TO %s', granted.privilege_type,
+                   CASE WHEN granted.grantee = 0 THEN 'PUBLIC'
+                        ELSE granted.grantee::regrole::text END);
+  END LOOP;
+END
+$body$)";
+
+// Whether every part of the index is in place: both tables with their columns, the function
+// and each trigger.
+bool indexWhole(ServerConnection& connection) {
+  ServerRows rows;
+  const int error = connection.exec(
+      "SELECT (SELECT count(*) FROM information_schema.columns "
+      "        WHERE table_schema = current_schema() AND ((table_name = 'wikufind' AND "
+      "        column_name IN ('id', 'book', 'refkey', 'ref', 'name', 'words')) OR "
+      "        (table_name = 'wikufindpending' AND column_name IN ('id', 'book', 'refkey')))), "
+      "(SELECT count(*) FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid "
+      " WHERE p.proname = 'wikufind_queue' AND t.tgrelid::regclass::text = ANY($1::text[]))",
+      {[] {
+        QStringList tables;
+        for (const QString& book : kBooks)
+          for (const char* suffix : kSuffixes) tables << Book(book).table(suffix).toLower();
+        return "{" + tables.join(',') + "}";
+      }()},
+      &rows);
+  constexpr int kColumns = 9, kTriggers = 30;
+  return error == errNone && rows.count() == 1 && rows.number(0, 0) == kColumns &&
+         rows.number(0, 1) == kTriggers;
+}
+
+int queueEveryCompany(ServerConnection& connection) {
+  int error = errNone;
+  for (const QString& book : kBooks)
+    if (error == errNone)
+      error =
+          connection.exec(QStringLiteral("INSERT INTO wikuFindPending (book, refkey) "
+                                         "SELECT $1, refkey FROM %1 WHERE ref <> '' ORDER BY id")
+                              .arg(Book(book).table(kRef)),
+                          {book});
+  return error;
+}
+
+}  // namespace
+
+int createServerFindTables(ServerConnection& connection) {
+  QStringList statements{
+      "CREATE EXTENSION IF NOT EXISTS pg_trgm", "DROP TABLE IF EXISTS wikuFind, wikuFindPending",
+      "DROP FUNCTION IF EXISTS wikuFind_queue() CASCADE",
+      // NAME and WORDS are the folded words with a blank before and after each, so that the
+      // start of a word is a blank followed by it. WORDS holds them all: the name's, the
+      // others' and the inner parts of numbers.
+      "CREATE TABLE wikuFind (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
+      "book text NOT NULL, refkey text NOT NULL, ref text NOT NULL, name text NOT NULL, "
+      "words text NOT NULL)",
+      "CREATE UNIQUE INDEX wikuFind_key ON wikuFind (book, md5(refkey))",
+      "CREATE INDEX wikuFind_words ON wikuFind USING gin (words gin_trgm_ops)",
+      "CREATE TABLE wikuFindPending (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
+      "book text NOT NULL, refkey text NOT NULL)",
+      kQueueFunction};
+  statements << triggerStatements() << kSameRights;
+  int error = errNone;
+  for (const QString& statement : statements)
+    if (error == errNone) error = connection.exec(statement);
+  return error == errNone ? queueEveryCompany(connection) : error;
+}
+
+int prepareServerFind(ServerConnection& connection) {
+  if (indexWhole(connection)) return errNone;
+  // Programs starting at the same time make it once: the others wait and find it whole.
+  int error = connection.begin();
+  if (error == errNone)
+    error = connection.exec("SELECT pg_advisory_xact_lock(hashtext('wikuFind prepare'))");
+  if (error == errNone && !indexWhole(connection)) error = createServerFindTables(connection);
+  if (error == errNone) return connection.commit();
+  connection.rollback();
+  return error;
+}
+
+}  // namespace store

@@ -1,0 +1,131 @@
+// The find index of books on a server, below the window: several programs on one database
+// (one writes, another finds the new words; rows another program is bringing in are left to
+// it), a database made before the index existed, and logins with fewer rights.
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "store/errors.h"
+#include "store/finder.h"
+#include "store/server_book_store.h"
+#include "support/test_server.h"
+
+using namespace store;
+using testsupport::TestDatabase;
+
+namespace {
+
+const Book kCustomers(QStringLiteral("clientes"));
+
+// Drops the index's parts, as a database made before the index existed is.
+void dropIndex(const TestDatabase& database) {
+  database.exec("DROP TABLE wikuFind, wikuFindPending");
+  database.exec("DROP FUNCTION wikuFind_queue() CASCADE");
+}
+
+}  // namespace
+
+class TestServerFind : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { WIKU_REQUIRE_TEST_SERVER(); }
+
+  // Another program's add and write are found by its new words, and no longer by the old.
+  void anotherProgramsChangeIsFound() {
+    TestDatabase database;
+    database.addReference("clientes", "Ótica Central", {"Rua Augusta"});
+    ServerBookStore writer, searcher;
+    QCOMPARE(writer.open(database.conninfo()), errNone);
+    QCOMPARE(searcher.open(database.conninfo()), errNone);
+    const std::unique_ptr<Finder> finder = searcher.makeFinder();
+    QCOMPARE(finder->prepare(), errNone);
+    QCOMPARE(names(*finder, "augusta"), QStringList{"Ótica Central"});
+
+    QCOMPARE(writer.addReference(kCustomers, "Nova Lda"), errNone);
+    const FieldEdit street{0, QString("Rua Augusta"), QString("Setúbal")};
+    QVERIFY(writer.writeRecord(kCustomers, {"Ótica Central", {}}, {street}).stored());
+    QCOMPARE(names(*finder, "nova"), QStringList{"Nova Lda"});
+    QCOMPARE(names(*finder, "setubal"), QStringList{"Ótica Central"});
+    QCOMPARE(names(*finder, "augusta"), QStringList{});
+  }
+
+  // Queued companies that another program has taken are neither waited for nor taken twice.
+  void rowsAnotherProgramTakesAreLeftToIt() {
+    TestDatabase database;
+    database.addReference("clientes", "Ótica Central");
+    ServerBookStore books;
+    QCOMPARE(books.open(database.conninfo()), errNone);
+    const std::unique_ptr<Finder> finder = books.makeFinder();
+    QCOMPARE(finder->prepare(), errNone);
+    database.exec("BEGIN");
+    database.exec("SELECT id FROM wikuFindPending FOR UPDATE");
+    bool more = false;
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(finder->catchUp(-1, &more), errNone);
+    QVERIFY(waited.elapsed() < 5000);
+    QVERIFY(more);
+    QCOMPARE(database.value("SELECT count(*) FROM wikuFind"), QStringLiteral("0"));
+    database.exec("COMMIT");
+    QCOMPARE(finder->catchUp(-1, &more), errNone);
+    QVERIFY(!more);
+    QCOMPARE(database.value("SELECT count(*) FROM wikuFind"), QStringLiteral("1"));
+  }
+
+  // A database made before the index: the first login that may makes it, every company
+  // queued and its rights given to the logins that have the books'.
+  void olderDatabaseGetsTheIndex() {
+    TestDatabase database;
+    dropIndex(database);
+    database.addReference("clientes", "Ótica Central", {"Rua Augusta"});
+    database.makeRole("reader", true);
+    ServerBookStore reader, owner;
+    QCOMPARE(reader.open(database.conninfoAs("reader")), errNone);
+    QCOMPARE(reader.makeFinder()->prepare(), errNotPermitted);
+
+    QCOMPARE(owner.open(database.conninfo()), errNone);
+    const std::unique_ptr<Finder> made = owner.makeFinder();
+    QCOMPARE(made->prepare(), errNone);
+    QCOMPARE(names(*made, "augusta"), QStringList{"Ótica Central"});
+    const std::unique_ptr<Finder> read = reader.makeFinder();
+    QCOMPARE(read->prepare(), errNone);
+    QCOMPARE(names(*read, "augusta"), QStringList{"Ótica Central"});
+  }
+
+  // A login that may only read searches what the others bring in and leaves the queue alone;
+  // one that may change the books but has no rights on the index still writes the books.
+  void loginsWithFewerRights() {
+    TestDatabase database;
+    database.addReference("clientes", "Ótica Central");
+    database.makeRole("reader", true);
+    database.makeRole("clerk", false);
+    database.exec(QStringLiteral("REVOKE ALL ON wikuFind, wikuFindPending FROM %1_clerk")
+                      .arg(database.name()));
+    ServerBookStore reader, clerk, owner;
+    QCOMPARE(reader.open(database.conninfoAs("reader")), errNone);
+    QCOMPARE(clerk.open(database.conninfoAs("clerk")), errNone);
+    QCOMPARE(owner.open(database.conninfo()), errNone);
+    const std::unique_ptr<Finder> read = reader.makeFinder();
+    QCOMPARE(read->prepare(), errNone);
+
+    QCOMPARE(clerk.addReference(kCustomers, "Nova Lda"), errNone);
+    QCOMPARE(read->catchUp(-1), errNotPermitted);
+    QCOMPARE(names(*read, "nova"), QStringList{});
+    QCOMPARE(owner.makeFinder()->catchUp(-1), errNone);
+    QCOMPARE(names(*read, "nova"), QStringList{"Nova Lda"});
+  }
+
+ private:
+  // The names FINDER finds for TEXT after bringing the queue in, customers first.
+  static QStringList names(Finder& finder, const QString& text) {
+    finder.catchUp(-1);
+    QList<FoundCompany> found;
+    if (finder.search(text, "clientes", 100, found) != errNone) return {"(failed)"};
+    QStringList names;
+    for (const FoundCompany& company : found) names << company.name;
+    return names;
+  }
+};
+
+QTEST_MAIN(TestServerFind)
+#include "test_server_find.moc"
