@@ -10,7 +10,7 @@ QString strMsgTitle, strMakerMail, strFromDatabase, strInvalidValue, strValueExi
     strCapWebsite, strCapTaxNumber, strCapDistance, strCapContacts, strCapPhone, strCapFax,
     strCapMobile, strCapEmail, strCapNotes, strMenuSource, strMenuClipPostal, strMenuClipLocal,
     strMenuPrintRecord, strMenuMailList, strMenuPostalList, strMenuNotes, strMenuVersion;
-QString strFindCaption, strFindCompany, strFindContact, strFindField, strFindFound, strFindFileOnly;
+QString strFindCaption, strFindCompany, strFindContact, strFindField, strFindFound, strFindNoIndex;
 
 namespace {
 
@@ -76,8 +76,10 @@ const Entry kEntries[] = {
     {&strFindContact, "Contacto", "Contact", "Contacto"},
     {&strFindField, "Campo", "Field", "Campo"},
     {&strFindFound, "Encontrado", "Found", "Encontrado"},
-    {&strFindFileOnly, "Procurar só nos livros em ficheiro.", "Find works on books in a file only.",
-     "Buscar solo en libros en archivo."},
+    {&strFindNoIndex,
+     "A procura não está disponível:\r\neste utilizador não pode criar o seu índice.",
+     "Find is not available:\r\nthis login may not make its index.",
+     "La búsqueda no está disponible:\r\neste usuario no puede crear su índice."},
 };
 static_assert(std::size(kEntries) == 40);
 

@@ -15,7 +15,7 @@ extern QString strMsgTitle, strMakerMail, strFromDatabase, strInvalidValue, strV
 
 // The find window: its caption and the heads of its result columns.
 extern QString strFindCaption, strFindCompany, strFindContact, strFindField, strFindFound,
-    strFindFileOnly;
+    strFindNoIndex;
 
 // Sets all 39 entries for LANGUAGE ("pt", "uk" or "es", compared exactly); any other code
 // assigns nothing. MAKER_MAIL is the installation's contact address, the same in every language.

@@ -18,7 +18,7 @@ QList<QString*> allEntries() {
           &strCapEmail,      &strCapNotes,        &strMenuSource,     &strMenuClipPostal,
           &strMenuClipLocal, &strMenuPrintRecord, &strMenuMailList,   &strMenuPostalList,
           &strMenuNotes,     &strMenuVersion,     &strFindCaption,    &strFindCompany,
-          &strFindContact,   &strFindField,       &strFindFound,      &strFindFileOnly};
+          &strFindContact,   &strFindField,       &strFindFound,      &strFindNoIndex};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The find window on real widgets against a real database file: Ctrl+F from the main window,
-// what matches and in which order, choosing a company (also of the other book), text that
-// looks like query syntax, and the index following every change and surviving damage.
+// The find window on real widgets against real books, in a file and on a server: Ctrl+F from
+// the main window, what matches and in which order, choosing a company (also of the other
+// book), text that looks like query syntax, and the index following every change and
+// surviving damage.
 #include <QApplication>
 #include <QLineEdit>
 #include <QSettings>
@@ -12,16 +13,18 @@
 #include "app/modMain.h"
 #include "common/modal_watch.h"
 #include "store/book.h"
+#include "store/server_book_store.h"
 #include "store/statements.h"
 #include "store/store_state.h"
-#include "support/program_folder.h"
+#include "support/engine_books.h"
+#include "support/message_box_answerer.h"
 #include "windows/find/find_command.h"
 #include "windows/find/find_results.h"
 #include "windows/find/frmFind.h"
 #include "windows/main/frmWiku.h"
 #include "windows/main/main_window_host.h"
 
-using testsupport::ProgramFolder;
+using testsupport::EngineBooks;
 
 namespace {
 
@@ -76,33 +79,35 @@ class TestFind : public QObject {
     frmWiku::setFindOpener(findwindow::open);
   }
 
+  void initTestCase_data() { testsupport::addEngineRows(); }
+
   void init() {
+    WIKU_REQUIRE_ENGINE();
     QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("wiKu")).clear();
-    m_folder = std::make_unique<ProgramFolder>("uk");
-    m_folder->setSettings(1000, 800, kCustomers);
-    for (const QString& statement : store::memoTableCreation()) m_folder->exec(statement);
-    m_folder->addReference(kCustomers, "José Ótica Lda", {"Rua Augusta 120", "Lisboa"});
-    m_folder->addContact(kCustomers, "José Ótica Lda", "Maria Silva",
-                         {"+351 21 342 1234", "", "", "maria.silva@otica.pt"});
-    m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES (?, ?)",
-                   {"José Ótica Lda", "Pagamento a 30 dias\nCliente desde 2019"});
-    m_folder->addReference(kCustomers, "Jose Ferreira & Filhos",
-                           {"Avenida da Liberdade 5", "Porto"});
-    m_folder->addContact(kCustomers, "Jose Ferreira & Filhos", "João Pinto",
-                         {"22 555 0101", "", "", "joao@ferreira.pt"});
-    m_folder->addReference(kCustomers, "Augusto Mendes", {"", "Braga", "", "", "", "مصر"});
-    m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES (?, ?)",
-                   {"Augusto Mendes", "Warehouse near the station"});
-    m_folder->addReference(kCustomers, "Porto Seguro", {"", "Oriente"});
-    m_folder->addReference(kCustomers, "Portobello");
-    m_folder->addReference(kSuppliers, "Ótica Central", {"", "Lisboa"});
-    m_folder->addContact(kSuppliers, "Ótica Central", "Rui", {"21 000 1111"});
+    m_books = std::make_unique<EngineBooks>(testsupport::currentEngine());
+    exec("UPDATE abcSystem SET wiKuLeft = '1000', wiKuTop = '800', wiKuSource = ?", {kCustomers});
+    if (!m_books->isServer())
+      for (const QString& statement : store::memoTableCreation()) exec(statement);
+    m_books->addReference(kCustomers, "José Ótica Lda", {"Rua Augusta 120", "Lisboa"});
+    m_books->addContact(kCustomers, "José Ótica Lda", "Maria Silva",
+                        {"+351 21 342 1234", "", "", "maria.silva@otica.pt"});
+    addNotes("José Ótica Lda", "Pagamento a 30 dias\nCliente desde 2019");
+    m_books->addReference(kCustomers, "Jose Ferreira & Filhos",
+                          {"Avenida da Liberdade 5", "Porto"});
+    m_books->addContact(kCustomers, "Jose Ferreira & Filhos", "João Pinto",
+                        {"22 555 0101", "", "", "joao@ferreira.pt"});
+    m_books->addReference(kCustomers, "Augusto Mendes", {"", "Braga", "", "", "", "مصر"});
+    addNotes("Augusto Mendes", "Warehouse near the station");
+    m_books->addReference(kCustomers, "Porto Seguro", {"", "Oriente"});
+    m_books->addReference(kCustomers, "Portobello");
+    m_books->addReference(kSuppliers, "Ótica Central", {"", "Lisboa"});
+    m_books->addContact(kSuppliers, "Ótica Central", "Rui", {"21 000 1111"});
   }
 
   void cleanup() {
     if (frmWiku* main = mainhost::current()) main->close();
     QTest::qWait(0);  // destroys the closed and the replaced windows
-    m_folder.reset();
+    m_books.reset();
   }
 
   void matchRules_data() {
@@ -179,7 +184,7 @@ class TestFind : public QObject {
     QFETCH(QString, typed);
     QFETCH(QStringList, found);
     QCOMPARE(companies(find(typed, Pasted)), found);
-    QCOMPARE(m_folder->value("SELECT count(*) FROM clientesRef").toInt(), 5);
+    QCOMPARE(m_books->value("SELECT count(*) FROM clientesRef").toInt(), 5);
   }
 
   void enterShowsTheCompanyAndContact_data() {
@@ -262,7 +267,7 @@ class TestFind : public QObject {
     QCOMPARE(suppliers->windowTitle(), QStringLiteral("Suppliers"));
     QCOMPARE(suppliers->Combo1->currentText(), QStringLiteral("Ótica Central"));
     QCOMPARE(suppliers->Combo2->currentText(), QStringLiteral("Rui"));
-    QCOMPARE(m_folder->value("SELECT wiKuSource FROM abcSystem").toString(), kSuppliers);
+    QCOMPARE(m_books->value("SELECT wiKuSource FROM abcSystem"), kSuppliers);
   }
 
   // What is on screen is in the file, and so in the index, before the first word is typed.
@@ -272,8 +277,8 @@ class TestFind : public QObject {
     QVERIFY(main->showFound("José Ótica Lda", {}));
     main->Text2->setText("Coimbra");
     QCOMPARE(find("coimbra", Typed, main), QStringList{"José Ótica Lda||Address|Coimbra"});
-    QCOMPARE(m_folder->value("SELECT ref2 FROM clientesRefData WHERE ref = 'José Ótica Lda'"),
-             QVariant("Coimbra"));
+    QCOMPARE(m_books->value("SELECT ref2 FROM clientesRefData WHERE ref = 'José Ótica Lda'"),
+             QStringLiteral("Coimbra"));
   }
 
   void indexFollowsEveryChange_data() {
@@ -306,46 +311,76 @@ class TestFind : public QObject {
       main->Text2->setText("Coimbra");
       main->Combo1_DropDown();
     } else if (change == "add") {
-      QCOMPARE(book.addReference(store::dbMain, "Nova Empresa"), 0);
+      QCOMPARE(main->books().addReference(book, "Nova Empresa"), 0);
     } else if (change == "delete") {
-      QCOMPARE(book.deleteReference(store::dbMain, "Augusto Mendes"), 0);
+      QCOMPARE(main->books().deleteReference(book, "Augusto Mendes"), 0);
     } else if (change == "delete contact") {
-      QCOMPARE(book.deleteContact(store::dbMain, "José Ótica Lda", "Maria Silva"), 0);
+      QCOMPARE(main->books().deleteContact(book, "José Ótica Lda", "Maria Silva"), 0);
     } else if (change == "notes") {
-      m_folder->exec("UPDATE clientesRefMemo SET ref15 = 'Urgente' WHERE ref = 'José Ótica Lda'");
+      exec("UPDATE clientesRefMemo SET ref15 = 'Urgente' WHERE ref = 'José Ótica Lda'");
     } else if (change == "other program") {
-      m_folder->exec("UPDATE clientesRefData SET ref2 = 'Faro' WHERE ref LIKE 'Jose F%'");
+      exec("UPDATE clientesRefData SET ref2 = 'Faro' WHERE ref LIKE 'Jose F%'");
     }
     QCOMPARE(companies(find(typed, Typed, main)), found);
   }
 
+  // Each engine's index damaged its own way (none for a row of the other engine).
   void damagedIndexIsRebuilt_data() {
-    QTest::addColumn<QStringList>("damage");
-    QTest::newRow("full-text table dropped") << QStringList{"DROP TABLE wikuFind"};
-    QTest::newRow("queue dropped") << QStringList{"DROP TABLE wikuFindPending"};
-    QTest::newRow("company rows lost") << QStringList{
-        "DELETE FROM wikuFindCompanies WHERE docid = "
-        "(SELECT min(docid) FROM wikuFindCompanies)"};
+    QTest::addColumn<QStringList>("fileDamage");
+    QTest::addColumn<QStringList>("serverDamage");
+    const QString missedChange =
+        "UPDATE clientesRefData SET ref2 = 'Lisboa' WHERE ref = 'Augusto Mendes'";
+    QTest::newRow("index table dropped")
+        << QStringList{"DROP TABLE wikuFind"} << QStringList{"DROP TABLE wikuFind"};
+    QTest::newRow("queue dropped")
+        << QStringList{"DROP TABLE wikuFindPending"} << QStringList{"DROP TABLE wikuFindPending"};
+    QTest::newRow("company rows lost")
+        << QStringList{"DELETE FROM wikuFindCompanies WHERE docid = "
+                       "(SELECT min(docid) FROM wikuFindCompanies)"}
+        << QStringList{};
     QTest::newRow("full-text pages damaged")
-        << QStringList{"UPDATE wikuFind_segdir SET root = zeroblob(length(root))"};
+        << QStringList{"UPDATE wikuFind_segdir SET root = zeroblob(length(root))"} << QStringList{};
     QTest::newRow("a trigger dropped, then a change it missed")
-        << QStringList{"DROP TRIGGER wikuFind_clientesRefData_update",
-                       "UPDATE clientesRefData SET ref2 = 'Lisboa' WHERE ref = 'Augusto Mendes'"};
+        << QStringList{"DROP TRIGGER wikuFind_clientesRefData_update", missedChange}
+        << QStringList{"DROP TRIGGER wikuFind_clientesRefData_update ON clientesRefData",
+                       missedChange};
   }
   void damagedIndexIsRebuilt() {
-    QFETCH(QStringList, damage);
+    QFETCH(QStringList, fileDamage);
+    QFETCH(QStringList, serverDamage);
+    const QStringList damage = m_books->isServer() ? serverDamage : fileDamage;
+    if (damage.isEmpty()) QSKIP("no such part in this engine's index");
     frmWiku* main = openMain();
     QVERIFY(main);
     find("lisboa", Typed, main);
-    for (const QString& statement : damage) m_folder->exec(statement);
+    for (const QString& statement : damage) exec(statement);
     QStringList expected{"José Ótica Lda", "Ótica Central [Suppliers]"};
     if (damage.last().contains("Augusto")) expected.insert(1, "Augusto Mendes");
     QCOMPARE(companies(find("lisboa", Typed, main)), expected);
   }
 
+  // A database made before the index, opened by a login that may not make it: told, and the
+  // main window goes on.
+  void serverWithoutIndexIsTold() {
+    if (!m_books->isServer()) QSKIP("books on a server only");
+    exec("DROP TABLE wikuFind, wikuFindPending");
+    exec("DROP FUNCTION wikuFind_queue() CASCADE");
+    m_books->server()->makeRole("reader", true);
+    store::ServerBookStore reader;
+    QCOMPARE(reader.open(m_books->server()->conninfoAs("reader")), 0);
+    frmWiku main(reader);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    testsupport::MessageBoxAnswerer answerer;
+    QTest::keyClick(main.Combo1, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(answerer.texts, QStringList{QString(catalogue::strFindNoIndex).replace("\r\n", "\n")});
+    QCOMPARE(QApplication::activeWindow(), &main);
+  }
+
   // An index an earlier form of the program wrote, whole and readable, with the inner parts of
   // numbers not yet kept apart: made anew, so that digits inside a number are found again.
   void indexOfAnEarlierFormIsMadeAnew() {
+    if (m_books->isServer()) QSKIP("the file's index only");
     frmWiku* main = openMain();
     QVERIFY(main);
     find("42123", Typed, main);
@@ -356,7 +391,7 @@ class TestFind : public QObject {
           "INSERT INTO wikuFind (docid, name, body, parts) "
           "SELECT docid, name, body, replace(digits, '\u00b2', '') FROM wikuFindEarlier",
           "DROP TABLE wikuFindEarlier"})
-      m_folder->exec(QString::fromUtf8(statement));
+      exec(QString::fromUtf8(statement));
     QCOMPARE(companies(find("42123", Typed, main)), QStringList{"José Ótica Lda"});
   }
 
@@ -407,7 +442,14 @@ class TestFind : public QObject {
     return rows;
   }
 
-  std::unique_ptr<ProgramFolder> m_folder;
+  void exec(const QString& sql, const QStringList& values = {}) const {
+    m_books->exec(sql, values);
+  }
+  void addNotes(const QString& company, const QString& text) const {
+    m_books->addNotes(kCustomers, company, text);
+  }
+
+  std::unique_ptr<EngineBooks> m_books;
 };
 
 QTEST_MAIN(TestFind)

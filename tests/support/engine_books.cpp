@@ -112,11 +112,15 @@ store::PersonalSettings EngineBooks::settings() {
   return settings;
 }
 
-void EngineBooks::exec(const QString& sql) const {
-  if (m_server)
-    m_server->exec(sql);
-  else
-    m_folder.exec(sql);
+void EngineBooks::exec(const QString& sql, const QStringList& values) const {
+  if (!m_server) {
+    m_folder.exec(sql, {values.begin(), values.end()});
+    return;
+  }
+  QString numbered;
+  int number = 0;
+  for (const QChar c : sql) numbered += c == u'?' ? QString("$%1").arg(++number) : QString(c);
+  m_server->exec(numbered, {values.begin(), values.end()});
 }
 
 QString EngineBooks::value(const QString& sql) const {

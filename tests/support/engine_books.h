@@ -63,8 +63,8 @@ class EngineBooks {
   void setSettings(int left, int top, const QString& source);
   store::PersonalSettings settings();
 
-  // A statement both engines understand, values written into it.
-  void exec(const QString& sql) const;
+  // A statement both engines understand, its ? bound to VALUES.
+  void exec(const QString& sql, const QStringList& values = {}) const;
   // The first column of the first row as text (empty for none or Null).
   QString value(const QString& sql) const;
   // The first column of every row as text.

@@ -1,32 +1,36 @@
-// wiku-db find on a real file: one line per company found, the exit code telling whether
-// anything was, the book chosen by --book, and companies brought in by an import found at once.
+// wiku-db find on real books, in a file and with --server on a server: one line per company
+// found, the exit code telling whether anything was, the book chosen by --book, and companies
+// brought in by an import found at once.
 #include <QFile>
 #include <QTest>
 
 #include "store/statements.h"
-#include "support/program_folder.h"
+#include "support/engine_books.h"
 #include "tool_runner.h"
 
-using testsupport::ProgramFolder;
+using testsupport::EngineBooks;
 using testsupport::ToolRunner;
 
 class TestFindCommand : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase_data() { testsupport::addEngineRows(); }
+
   void init() {
-    m_folder = std::make_unique<ProgramFolder>("uk");
-    for (const QString& statement : store::memoTableCreation()) m_folder->exec(statement);
-    m_folder->addReference("clientes", "José Ótica Lda", {"Rua Augusta 120", "Lisboa"});
-    m_folder->addContact("clientes", "José Ótica Lda", "Maria Silva",
-                         {"+351 21 342 1234", "", "", "maria.silva@otica.pt"});
-    m_folder->exec("INSERT INTO clientesRefMemo (ref, ref15) VALUES (?, ?)",
-                   {"José Ótica Lda", "Pagamento a 30 dias\r\nCliente\tdesde 2019"});
-    m_folder->addReference("clientes", "Jose Ferreira", {"", "Porto"});
-    m_folder->addReference("fornecedores", "Ótica Central", {"", "Lisboa"});
+    WIKU_REQUIRE_ENGINE();
+    m_books = std::make_unique<EngineBooks>(testsupport::currentEngine());
+    if (!m_books->isServer())
+      for (const QString& statement : store::memoTableCreation()) m_books->exec(statement);
+    m_books->addReference("clientes", "José Ótica Lda", {"Rua Augusta 120", "Lisboa"});
+    m_books->addContact("clientes", "José Ótica Lda", "Maria Silva",
+                        {"+351 21 342 1234", "", "", "maria.silva@otica.pt"});
+    m_books->addNotes("clientes", "José Ótica Lda", "Pagamento a 30 dias\r\nCliente\tdesde 2019");
+    m_books->addReference("clientes", "Jose Ferreira", {"", "Porto"});
+    m_books->addReference("fornecedores", "Ótica Central", {"", "Lisboa"});
   }
 
-  void cleanup() { m_folder.reset(); }
+  void cleanup() { m_books.reset(); }
 
   void linesAndExitCode_data() {
     QTest::addColumn<QStringList>("arguments");
@@ -55,26 +59,31 @@ class TestFindCommand : public QObject {
     QFETCH(QStringList, arguments);
     QFETCH(QString, out);
     QFETCH(int, code);
-    const auto result =
-        ToolRunner().run(QStringList{"find", "--db", m_folder->database()} + arguments);
+    const auto result = ToolRunner().run(command("find") + arguments);
     QCOMPARE(result.out, out);
     QCOMPARE(result.code, code);
   }
 
   void importedCompaniesAreFound() {
-    QCOMPARE(ToolRunner().run({"find", "--db", m_folder->database(), "lisboa"}).code, 0);
-    const QString path = m_folder->path() + "/in.csv";
+    QCOMPARE(ToolRunner().run(command("find") << "lisboa").code, 0);
+    const QString path = m_books->folder().path() + "/in.csv";
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("Company,Street,Contact,Mobile\r\nImportada Lda,Rua Nova,Ana,912 345 678\r\n");
     file.close();
-    QCOMPARE(ToolRunner().run({"import", "--db", m_folder->database(), path}).code, 0);
-    const auto result = ToolRunner().run({"find", "--db", m_folder->database(), "912345678"});
+    QCOMPARE(ToolRunner().run(command("import") << path).code, 0);
+    const auto result = ToolRunner().run(command("find") << "912345678");
     QCOMPARE(result.out, QStringLiteral("Importada Lda\tAna\tmobile\t912 345 678\n"));
   }
 
  private:
-  std::unique_ptr<ProgramFolder> m_folder;
+  // NAME with the option naming the books: the file, or the server.
+  QStringList command(const QString& name) const {
+    if (m_books->isServer()) return {name, "--server", m_books->server()->conninfo()};
+    return {name, "--db", m_books->folder().database()};
+  }
+
+  std::unique_ptr<EngineBooks> m_books;
 };
 
 QTEST_MAIN(TestFindCommand)

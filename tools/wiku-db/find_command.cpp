@@ -2,7 +2,7 @@
 #include "commands.h"
 #include "open_database.h"
 #include "store/errors.h"
-#include "store/find_index.h"
+#include "store/finder.h"
 
 namespace dbtool {
 namespace {
@@ -38,25 +38,30 @@ class FindCommand : public Command {
                 "per company, best first: company, contact, field and the line that matched,\n"
                 "separated by tabs. Exit code 0 when something was found, 1 when nothing was.\n"
                 "TEXT is only looked for, never read as syntax; put -- before a TEXT that\n"
-                "begins with '-'.",
+                "begins with '-'. With --server, finds in the server's books.",
                 "TEXT", 1, 1) {}
 
  protected:
+  bool worksOnServer() const override { return true; }
+
   int execute(Invocation& invocation) const override {
-    store::Database database;
-    if (!openDatabase(invocation, database)) return kFailed;
-    store::FindIndex index(database);
-    // A file that cannot be written is searched with the index it has.
-    index.prepare();
-    index.catchUp(-1);
+    const std::unique_ptr<store::BookStore> books = openBooks(invocation);
+    if (!books) return kFailed;
+    const std::unique_ptr<store::Finder> index = books->makeFinder();
+    // Books that cannot be written are searched with the index they have; a server's index
+    // that is missing and that this login may not make cannot be searched at all.
+    if (index->prepare() == store::errNotPermitted)
+      return invocation.fail(
+          QStringLiteral("the server has no find index, and this login may not make it"));
+    index->catchUp(-1);
     const QString text = invocation.arguments.first();
     QList<store::FoundCompany> found;
-    if (const int error = index.search(text, invocation.book, INT_MAX, found))
+    if (const int error = index->search(text, invocation.book, INT_MAX, found))
       return invocation.fail(QString::fromUtf8(store::describe(error)));
     QTextStream& out = invocation.console.out;
     for (const store::FoundCompany& company : found) {
       if (company.book != invocation.book) continue;
-      const store::FoundPlace place = index.place(company, text);
+      const store::FoundPlace place = index->place(company, text);
       out << oneLine(company.name) << '\t' << oneLine(place.contact) << '\t'
           << fieldName(place.column) << '\t' << oneLine(place.line()) << '\n';
     }

@@ -7,9 +7,9 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
-#include "app/program_database.h"
 #include "platform/window_frame.h"
-#include "store/find_index.h"
+#include "store/errors.h"
+#include "store/finder.h"
 #include "store/store_state.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/find/frmFind.h"
@@ -25,24 +25,26 @@ constexpr qint64 kStepNs = 40'000'000;
 constexpr qint64 kFewestPerStep = 20;
 constexpr qint64 kMostPerStep = 5000;
 // The first step waits until the main window has been drawn; a file another program holds is
-// tried again after a pause.
+// tried again after a pause. Books shared with others get their changes from the others'
+// programs at any time: their index is looked at again after the same pause.
 constexpr int kFirstStepDelayMs = 500;
 constexpr int kRetryDelayMs = 2000;
-constexpr int kFileOnlyWidth = 3300;  // twips, one line
+constexpr int kNoIndexWidth = 4200;  // twips, each of two lines
 
 }  // namespace
 
 void open(frmWiku& main) {
-  // The index lives in the file beside the books; books on a server have none to search.
-  if (modMain::booksOnServer()) {
-    modMsgBox::showMessage(QStringLiteral("104"), catalogue::strFindFileOnly, kFileOnlyWidth,
-                           modMsgBox::kOneLineHeight, modMsgBox::kOneLineExtraWidth,
+  const std::unique_ptr<store::Finder> finder = main.books().makeFinder();
+  // An index that is missing on a server is made by the first login that may.
+  if (finder->prepare() == store::errNotPermitted) {
+    modMsgBox::showMessage(QStringLiteral("104"), catalogue::strFindNoIndex, kNoIndexWidth,
+                           2 * modMsgBox::kOneLineHeight, modMsgBox::kOneLineExtraWidth,
                            platform::outerWidthTwips(&main), platform::outerHeightTwips(&main));
     return;
   }
-  // The index reads the file: what is on screen is written there first.
+  // The index reads the books: what is on screen is written there first.
   if (!main.writeBack()) return;
-  frmFind find(modMain::strSource, &main);
+  frmFind find(modMain::strSource, *finder, &main);
   find.winId();
   if (main.windowHandle()) find.windowHandle()->setTransientParent(main.windowHandle());
   if (find.exec() != QDialog::Accepted) return;
@@ -56,18 +58,18 @@ void open(frmWiku& main) {
 }
 
 void startUpkeep() {
-  if (modMain::booksOnServer()) return;
   auto* timer = new QTimer(QCoreApplication::instance());
   timer->setSingleShot(true);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+  const bool shared = modMain::booksOnServer();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, shared] {
     static bool prepared = false;
-    // The main window holds the database open; between two of them there is nothing to do.
-    if (!store::dbMain.isOpen()) {
+    // The main window holds the books open; between two of them there is nothing to do.
+    if (!store::books().isOpen()) {
       timer->start(kRetryDelayMs);
       return;
     }
-    store::FindIndex index(store::dbMain);
-    if (!prepared && index.prepare() != 0) {
+    const std::unique_ptr<store::Finder> finder = store::books().makeFinder();
+    if (!prepared && finder->prepare() != 0) {
       timer->start(kRetryDelayMs);
       return;
     }
@@ -76,15 +78,15 @@ void startUpkeep() {
     bool more = false;
     QElapsedTimer step;
     step.start();
-    const int error = index.catchUp(perStep, &more);
+    const int error = finder->catchUp(perStep, &more);
     // The next step's size from this one's pace, at most twice as many.
     const qint64 spent = qMax<qint64>(step.nsecsElapsed(), 1);
     const qint64 paced = qMin<qint64>(2 * perStep, perStep * kStepNs / spent);
     perStep = int(qBound<qint64>(kFewestPerStep, paced, kMostPerStep));
-    if (error != 0)
-      timer->start(kRetryDelayMs);
-    else if (more)
+    if (more && error == 0)
       timer->start(0);
+    else if (error != 0 || shared)
+      timer->start(kRetryDelayMs);
     else
       timer->deleteLater();
   });

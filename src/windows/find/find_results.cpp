@@ -31,8 +31,8 @@ QString fieldCaption(const QString& column) {
   return caption ? caption->trimmed() : QString();
 }
 
-FindResults::FindResults(store::FindIndex& index, QObject* parent)
-    : QAbstractTableModel(parent), m_index(index) {}
+FindResults::FindResults(store::Finder& finder, QObject* parent)
+    : QAbstractTableModel(parent), m_finder(finder) {}
 
 void FindResults::setResults(const QList<store::FoundCompany>& companies, const QString& text,
                              const QString& activeBook) {
@@ -47,7 +47,7 @@ void FindResults::setResults(const QList<store::FoundCompany>& companies, const 
 
 const store::FoundCompany& FindResults::company(int row) const {
   if (!m_named.at(row)) {
-    m_index.name(m_companies[row]);
+    m_finder.name(m_companies[row]);
     m_named[row] = true;
   }
   return m_companies.at(row);
@@ -55,7 +55,7 @@ const store::FoundCompany& FindResults::company(int row) const {
 
 const store::FoundPlace& FindResults::place(int row) const {
   auto found = m_places.find(row);
-  if (found == m_places.end()) found = m_places.insert(row, m_index.place(company(row), m_text));
+  if (found == m_places.end()) found = m_places.insert(row, m_finder.place(company(row), m_text));
   return *found;
 }
 

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QList>
 
-#include "store/find_index.h"
+#include "store/finder.h"
 
 // The companies found, one row each: the company (marked with its book's title when it is the
 // other book's), the contact, the field and the matching part of its text. A company's name,
@@ -17,7 +17,7 @@ class FindResults : public QAbstractTableModel {
   // The matching part of the Found column: a QPoint of its start and length in the text.
   static constexpr int kMatchRole = Qt::UserRole;
 
-  FindResults(store::FindIndex& index, QObject* parent);
+  FindResults(store::Finder& finder, QObject* parent);
 
   // The rows for TEXT, found anew.
   void setResults(const QList<store::FoundCompany>& companies, const QString& text,
@@ -32,7 +32,7 @@ class FindResults : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  store::FindIndex& m_index;
+  store::Finder& m_finder;
   mutable QList<store::FoundCompany> m_companies;
   mutable QList<bool> m_named;
   QString m_text;

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QTreeView>
 
-#include "store/store_state.h"
 #include "windows/find/find_results.h"
 
 namespace {
@@ -19,12 +18,11 @@ constexpr int kMostCaughtUp = 1000;
 
 }  // namespace
 
-frmFind::frmFind(const QString& activeBook, QWidget* owner)
-    : QDialog(nullptr), m_activeBook(activeBook), m_index(store::dbMain) {
+frmFind::frmFind(const QString& activeBook, store::Finder& finder, QWidget* owner)
+    : QDialog(nullptr), m_activeBook(activeBook), m_finder(finder) {
   // Whatever changed since the last look is in the index before the first word is typed.
-  m_index.prepare();
-  m_index.catchUp(kMostCaughtUp);
-  m_results = new FindResults(m_index, this);
+  m_finder.catchUp(kMostCaughtUp);
+  m_results = new FindResults(m_finder, this);
   layOut(owner);
   connect(Text1, &QLineEdit::textChanged, this, &frmFind::search);
   connect(List1, &QTreeView::doubleClicked, this, &frmFind::choose);
@@ -36,9 +34,9 @@ frmFind::~frmFind() = default;
 
 void frmFind::search() {
   QList<store::FoundCompany> found;
-  // Another program's changes made while the window is open are taken in first.
-  m_index.catchUp(kMostCaughtUp);
-  m_index.search(Text1->text(), m_activeBook, kMostShown, found, 0);
+  // Changes made by another program or person while the window is open are taken in first.
+  m_finder.catchUp(kMostCaughtUp);
+  m_finder.search(Text1->text(), m_activeBook, kMostShown, found, 0);
   m_results->setResults(found, Text1->text(), m_activeBook);
   if (!found.isEmpty()) List1->setCurrentIndex(m_results->index(0, 0));
 }

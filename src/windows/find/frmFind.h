@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "store/find_index.h"
+#include "store/finder.h"
 
 class QLineEdit;
 class QTreeView;
@@ -17,8 +17,9 @@ class frmFind : public QDialog {
   Q_OBJECT
 
  public:
-  // ACTIVE_BOOK: the prefix of the main window's book. OWNER: the window it is centred on.
-  frmFind(const QString& activeBook, QWidget* owner);
+  // ACTIVE_BOOK: the prefix of the main window's book; FINDER: its books' index, prepared.
+  // OWNER: the window it is centred on.
+  frmFind(const QString& activeBook, store::Finder& finder, QWidget* owner);
   ~frmFind() override;
 
   // The company taken, valid after the window was accepted, with the contact shown for it.
@@ -38,7 +39,7 @@ class frmFind : public QDialog {
   void choose();
 
   QString m_activeBook;
-  store::FindIndex m_index;
+  store::Finder& m_finder;
   FindResults* m_results = nullptr;
   store::FoundCompany m_chosen;
   QString m_chosenContact;
