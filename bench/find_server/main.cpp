@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "generate.h"
-#include "maintenance/book_copy.h"
+#include "server_books.h"
 #include "store/errors.h"
-#include "store/file_book_store.h"
 #include "store/find_words.h"
 #include "store/finder.h"
 #include "store/server_book_store.h"
@@ -34,16 +33,6 @@ const char* const kQueries[] = {"atlantic",    "leeds",          "silva",       
 constexpr int kPage = 200;      // the results the window asks for
 constexpr int kRowsShown = 15;  // the rows a window shows, whose places are read
 constexpr int kUpkeepStep = 5000;
-
-struct FileDatabase {
-  store::Database database;
-};
-class OpenedFile : private FileDatabase, public store::FileBookStore {
- public:
-  explicit OpenedFile(const QString& path) : store::FileBookStore(database) {
-    store::defaultWorkspace().OpenDatabase(path, false, false, store::connectString({}), database);
-  }
-};
 
 double median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -95,25 +84,14 @@ int main(int argc, char** argv) {
     err << "wiku-bench-find-server: " << failure << "\n";
     return 1;
   }
+  if (const QString failure = bench::moveToServer(path, conninfo); !failure.isEmpty()) {
+    err << "wiku-bench-find-server: " << failure << "\n";
+    return 1;
+  }
   store::ServerBookStore books;
   if (books.open(conninfo) != store::errNone) {
     err << "wiku-bench-find-server: " << books.lastMessage() << "\n";
     return 1;
-  }
-  {
-    OpenedFile file(path);
-    QElapsedTimer moved;
-    moved.start();
-    const int error = books.inTransaction([&] {
-      const int made = books.createTables();
-      return made != store::errNone ? made : maintenance::copyBooks(file, books);
-    });
-    if (error != store::errNone) {
-      err << "wiku-bench-find-server: the book was not moved (the database must be empty): "
-          << books.lastMessage() << "\n";
-      return 1;
-    }
-    out << count << " companies moved to the server in " << moved.elapsed() << " ms\n";
   }
 
   const std::unique_ptr<store::Finder> finder = books.makeFinder();

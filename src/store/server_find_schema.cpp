@@ -1,10 +1,14 @@
 #include "store/server_find_schema.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <iterator>
 
 #include "store/book.h"
 #include "store/errors.h"
 #include "store/server_connection.h"
+#include "store/server_schema.h"
 #include "store/statements.h"
 
 namespace store {
@@ -83,24 +87,25 @@ $body$)";
 // Whether every part of the index is in place: both tables with their columns, the function
 // and each trigger.
 bool indexWhole(ServerConnection& connection) {
-  ServerRows rows;
+  const QHash<QString, QStringList> kColumns{
+      {"wikufind", {"id", "book", "refkey", "ref", "name", "words"}},
+      {"wikufindpending", {"id", "book", "refkey"}}};
+  for (auto table = kColumns.cbegin(); table != kColumns.cend(); ++table) {
+    QHash<QString, QSet<QString>> present;
+    if (readServerColumns(connection, present, table.key()) != errNone) return false;
+    for (const QString& column : table.value())
+      if (!present.value(table.key()).contains(column)) return false;
+  }
+  QStringList tables;
+  for (const QString& book : kBooks)
+    for (const char* suffix : kSuffixes) tables << Book(book).table(suffix).toLower();
+  ServerRows triggers;
   const int error = connection.exec(
-      "SELECT (SELECT count(*) FROM information_schema.columns "
-      "        WHERE table_schema = current_schema() AND ((table_name = 'wikufind' AND "
-      "        column_name IN ('id', 'book', 'refkey', 'ref', 'name', 'words')) OR "
-      "        (table_name = 'wikufindpending' AND column_name IN ('id', 'book', 'refkey')))), "
-      "(SELECT count(*) FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid "
-      " WHERE p.proname = 'wikufind_queue' AND t.tgrelid::regclass::text = ANY($1::text[]))",
-      {[] {
-        QStringList tables;
-        for (const QString& book : kBooks)
-          for (const char* suffix : kSuffixes) tables << Book(book).table(suffix).toLower();
-        return "{" + tables.join(',') + "}";
-      }()},
-      &rows);
-  constexpr int kColumns = 9, kTriggers = 30;
-  return error == errNone && rows.count() == 1 && rows.number(0, 0) == kColumns &&
-         rows.number(0, 1) == kTriggers;
+      "SELECT count(*) FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid "
+      "WHERE p.proname = 'wikufind_queue' AND t.tgrelid::regclass::text = ANY($1::text[])",
+      {"{" + tables.join(',') + "}"}, &triggers);
+  return error == errNone && triggers.count() == 1 &&
+         triggers.number(0, 0) == qsizetype(std::size(kEvents)) * tables.size();
 }
 
 int queueEveryCompany(ServerConnection& connection) {

@@ -7,6 +7,7 @@
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
+#include "app/program_database.h"
 #include "platform/window_frame.h"
 #include "store/errors.h"
 #include "store/finder.h"
