@@ -17,6 +17,8 @@
 #include "peak_memory.h"
 #include "program_placed_in.h"
 #include "raw_fts.h"
+#include "store/book_store.h"
+#include "store/finder.h"
 #include "windows/find/frmFind.h"
 #include "windows/main/frmWiku.h"
 
@@ -90,7 +92,9 @@ QString measureSearches(const QString& folder, Searches& out) {
   frmWiku* window = startProgram(folder);
   if (!window) return "the main window did not open";
   out.shownMiB = peakResidentMiB();
-  frmFind find(QStringLiteral("clientes"), window);
+  const std::unique_ptr<store::Finder> finder = window->books().makeFinder();
+  finder->prepare();
+  frmFind find(QStringLiteral("clientes"), *finder, window);
   find.show();
   if (!waitExposed(&find)) return "the find window did not show";
   // Each keystroke that leaves three or more characters: the text before it set, then the key

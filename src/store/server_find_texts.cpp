@@ -11,11 +11,14 @@
 namespace store {
 namespace {
 
-// The rows of TABLE whose company key is one of $1 (a JSON array), through the key's index.
+// The rows of TABLE whose company key is one of $1 (a JSON array): the keys' digests as an
+// array, so that the key's index serves them however many there are.
 QString rowsOfKeys(const QString& columns, const QString& table, const QString& condition = {}) {
   return QStringLiteral(
-             "SELECT t.refkey, %1 FROM %2 t JOIN json_array_elements_text($1::json) AS k(key) "
-             "ON md5(t.refkey) = md5(k.key) AND t.refkey = k.key %3 ORDER BY t.id")
+             "SELECT t.refkey, %1 FROM %2 t "
+             "WHERE md5(t.refkey) = ANY (ARRAY(SELECT md5(k) FROM "
+             "json_array_elements_text($1::json) k)) "
+             "AND t.refkey IN (SELECT json_array_elements_text($1::json)) %3 ORDER BY t.id")
       .arg(columns, table, condition);
 }
 
@@ -39,15 +42,14 @@ int readServerCompanies(ServerConnection& connection, const QString& book, const
   const QStringList& referenceFields = referenceColumns();
   const QStringList& contactFields = contactColumns();
   ServerRows listed, data, contacts, contactData, notes;
-  int error = connection.exec(rowsOfKeys("t.ref", tables.table(kRef), "WHERE t.ref <> ''"),
-                              keyValues, &listed);
+  int error = connection.exec(rowsOfKeys("t.ref", tables.table(kRef), "AND t.ref <> ''"), keyValues,
+                              &listed);
   if (error == errNone)
     error = connection.exec(rowsOfKeys(referenceFields.join(", "), tables.table(kRefData)),
                             keyValues, &data);
   if (error == errNone)
-    error =
-        connection.exec(rowsOfKeys("t.com, t.comkey", tables.table(kRefCom), "WHERE t.com <> ''"),
-                        keyValues, &contacts);
+    error = connection.exec(rowsOfKeys("t.com, t.comkey", tables.table(kRefCom), "AND t.com <> ''"),
+                            keyValues, &contacts);
   if (error == errNone)
     error = connection.exec(
         rowsOfKeys("t.comkey, " + contactFields.join(", "), tables.table(kRefComData)), keyValues,
