@@ -82,12 +82,16 @@ class TestServerStartup : public QObject {
     QVERIFY(!QFile::exists(folder.database()));
     QVERIFY(!QDir(folder.path() + "/backups").exists());
 
-    // The find index lives in a file: on a server Ctrl+F says so and opens nothing.
-    testsupport::MessageBoxAnswerer answers;
+    // Ctrl+F opens the find window on the server's books as on a file.
+    QStringList opened;
+    ModalWatch watch([&](QWidget* window) {
+      opened << window->metaObject()->className();
+      ModalWatch::dismiss(window);
+    });
     QApplication::setActiveWindow(main);
     QVERIFY(QTest::qWaitForWindowActive(main));
     QTest::keyClick(main->Combo1, Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(answers.texts, QStringList{"Find works on books in a file only."});
+    QCOMPARE(opened, QStringList{"frmFind"});
     QCOMPARE(modMain::mainWindow(), main);
   }
 
