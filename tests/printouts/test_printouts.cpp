@@ -9,6 +9,7 @@
 #include "output/full_record_printout.h"
 #include "output/postal_listing_printout.h"
 #include "platform/icons.h"
+#include "support/engine_books.h"
 #include "support/message_box_answerer.h"
 #include "support/printer_recorder.h"
 #include "support/program_folder.h"
@@ -101,6 +102,7 @@ class TestPrintouts : public QObject {
   void emptyListingPrintsNothing();
 
   // Both commands from the real menu.
+  void fullRecordFromMenu_data();
   void fullRecordFromMenu();
   void postalListingFromMenu_data();
   void postalListingFromMenu();
@@ -112,6 +114,8 @@ class TestPrintouts : public QObject {
 
   std::unique_ptr<PrinterRecorder> m_printer;
   std::unique_ptr<testsupport::ProgramFolder> m_folder;
+  // The books of the tests that read them through the window, on either engine.
+  std::unique_ptr<testsupport::EngineBooks> m_books;
   std::unique_ptr<frmWiku> m_main;
   std::unique_ptr<frmWmenu> m_menu;
 };
@@ -125,6 +129,7 @@ void TestPrintouts::cleanup() {
   m_menu.reset();
   m_main.reset();
   m_folder.reset();
+  m_books.reset();
   m_printer.reset();
   QLocale::setDefault(QLocale::system());
 }
@@ -375,11 +380,20 @@ void TestPrintouts::emptyListingPrintsNothing() {
   QCOMPARE(m_printer->pages(), 0);
 }
 
+void TestPrintouts::fullRecordFromMenu_data() {
+  QTest::addColumn<QString>("engine");
+  QTest::newRow("file") << "file";
+  QTest::newRow("server") << "server";
+}
+
 void TestPrintouts::fullRecordFromMenu() {
-  m_folder = std::make_unique<testsupport::ProgramFolder>("uk");
-  m_folder->addReference("clientes", "Ângela Lda", {"Rua Açores 5", "Sé", "4000-123"});
-  m_folder->addContact("clientes", "Ângela Lda", "Zé", {"22 111", "", "91 222"});
-  m_folder->addContact("clientes", "Ângela Lda", "Ana", {});
+  QFETCH(QString, engine);
+  if (engine == "server") WIKU_REQUIRE_TEST_SERVER();
+  m_books = std::make_unique<testsupport::EngineBooks>(engine, "uk");
+  m_books->setSettings(2000, 1500, "clientes");
+  m_books->addReference("clientes", "Ângela Lda", {"Rua Açores 5", "Sé", "4000-123"});
+  m_books->addContact("clientes", "Ângela Lda", "Zé", {"22 111", "", "91 222"});
+  m_books->addContact("clientes", "Ângela Lda", "Ana", {});
   openMenu();
   QCOMPARE(m_main->Combo1->currentText(), QString("Ângela Lda"));
 
@@ -401,24 +415,31 @@ void TestPrintouts::fullRecordFromMenu() {
 }
 
 void TestPrintouts::postalListingFromMenu_data() {
+  QTest::addColumn<QString>("engine");
   QTest::addColumn<QString>("source");
-  QTest::newRow("customers active") << "clientes";
-  QTest::newRow("suppliers active") << "fornecedores";
+  for (const char* engine : {"file", "server"}) {
+    QTest::addRow("%s, customers active", engine) << engine << "clientes";
+    QTest::addRow("%s, suppliers active", engine) << engine << "fornecedores";
+  }
 }
 
 void TestPrintouts::postalListingFromMenu() {
+  QFETCH(QString, engine);
   QFETCH(QString, source);
+  if (engine == "server") WIKU_REQUIRE_TEST_SERVER();
   // Names in the order of the user's language, as the store sorts them.
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
-  m_folder = std::make_unique<testsupport::ProgramFolder>("pt");
+  m_books = std::make_unique<testsupport::EngineBooks>(engine, "pt");
   catalogue::fillCatalogue("pt", "");
-  m_folder->setSettings(0, 0, source);
-  m_folder->addReference("clientes", "Zeca", {"Rua Z", "", "", "Porto", "77"});
-  m_folder->addReference("clientes", "Álvaro", {"Rua A", "Sé", "4000"});
-  m_folder->addReference("clientes", "bento", {"Rua B"});
-  m_folder->addReference("fornecedores", "Fornecedor", {"Rua F"});
+  m_books->setSettings(0, 0, source);
+  m_books->addReference("clientes", "Zeca", {"Rua Z", "", "", "Porto", "77"});
+  m_books->addReference("clientes", "Álvaro", {"Rua A", "Sé", "4000"});
+  m_books->addReference("clientes", "bento", {"Rua B"});
+  m_books->addReference("fornecedores", "Fornecedor", {"Rua F"});
   // A name without its RefData row is left out.
-  m_folder->exec("INSERT INTO clientesRef (ref) VALUES ('Sem dados')");
+  m_books->exec(m_books->isServer()
+                    ? "INSERT INTO clientesRef (ref, refkey) VALUES ('Sem dados', 'SEM DADOS')"
+                    : "INSERT INTO clientesRef (ref) VALUES ('Sem dados')");
   openMenu();
 
   QTest::mouseDClick(m_menu->findChild<QLabel*>("Label6"), Qt::LeftButton);
