@@ -14,30 +14,18 @@
 
 #include "app/modMain.h"
 #include "app/startup.h"
+#include "median.h"
 #include "peak_memory.h"
 #include "program_placed_in.h"
 #include "raw_fts.h"
 #include "store/book_store.h"
 #include "store/finder.h"
+#include "typed_queries.h"
 #include "windows/find/frmFind.h"
 #include "windows/main/frmWiku.h"
 
 namespace bench {
 namespace {
-
-// What a person types into the find window; every prefix of three or more characters is
-// one keystroke measured. Words of names, fields, contacts, e-mails, phones and notes, some
-// common, some rare, and one found nowhere.
-const char* const kQueries[] = {"atlantic",    "leeds",          "silva",          "station road",
-                                "walker bath", "kestrel 000457", "anna@atlantic1", "+44 1 23",
-                                "warehouse",   "30 days",        "spanish owner",  "xyzzy"};
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 bool waitExposed(QWidget* window) {
   const QDeadlineTimer deadline(60000);
@@ -100,7 +88,7 @@ QString measureSearches(const QString& folder, Searches& out) {
   // Each keystroke that leaves three or more characters: the text before it set, then the key
   // typed and the results painted, timed; TYPED gets the text and the time right after it.
   const auto typeEveryQuery = [&](const std::function<bool(const QString&, double)>& typed) {
-    for (const char* query : kQueries) {
+    for (const char* query : kTypedQueries) {
       const QString text = QString::fromUtf8(query);
       for (qsizetype length = 3; length <= text.size(); ++length) {
         find.Text1->setText(text.left(length - 1));

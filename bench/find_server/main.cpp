@@ -13,33 +13,23 @@
 #include <vector>
 
 #include "generate.h"
+#include "median.h"
 #include "server_books.h"
 #include "store/errors.h"
 #include "store/find_words.h"
 #include "store/finder.h"
 #include "store/server_book_store.h"
 #include "store/server_connection.h"
+#include "typed_queries.h"
 
 namespace {
 
 QTextStream out(stdout);
 QTextStream err(stderr);
 
-// What a person types, the same words as the file's find benchmark: names, fields, contacts,
-// e-mails, phones and notes, some common, some rare, and one found nowhere.
-const char* const kQueries[] = {"atlantic",    "leeds",          "silva",          "station road",
-                                "walker bath", "kestrel 000457", "anna@atlantic1", "+44 1 23",
-                                "warehouse",   "30 days",        "spanish owner",  "xyzzy"};
 constexpr int kPage = 200;      // the results the window asks for
 constexpr int kRowsShown = 15;  // the rows a window shows, whose places are read
 constexpr int kUpkeepStep = 5000;
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 double msSince(const QElapsedTimer& timer) {
   return double(timer.nsecsElapsed()) / 1e6;
@@ -120,7 +110,7 @@ int main(int argc, char** argv) {
   std::vector<double> keys, searches, raws, ratios;
   double slowest = 0;
   for (int repeat = 0; repeat < repeats; ++repeat) {
-    for (const char* query : kQueries) {
+    for (const char* query : bench::kTypedQueries) {
       const QString text = QString::fromUtf8(query);
       for (qsizetype typed = 3; typed <= text.size(); ++typed) {
         const QString prefix = text.left(typed);
@@ -145,10 +135,11 @@ int main(int argc, char** argv) {
     }
   }
   out << keys.size() << " keystrokes of 3+ characters (" << repeats << " runs): median "
-      << QString::number(median(keys), 'f', 2) << " ms from key to results with their places ("
-      << QString::number(median(searches), 'f', 2) << " ms the search alone), raw query "
-      << QString::number(median(raws), 'f', 2) << " ms, ratio "
-      << QString::number(median(ratios), 'f', 2) << ", slowest key "
+      << QString::number(bench::median(keys), 'f', 2)
+      << " ms from key to results with their places ("
+      << QString::number(bench::median(searches), 'f', 2) << " ms the search alone), raw query "
+      << QString::number(bench::median(raws), 'f', 2) << " ms, ratio "
+      << QString::number(bench::median(ratios), 'f', 2) << ", slowest key "
       << QString::number(slowest, 'f', 1) << " ms\n";
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "books.h"
+#include "median.h"
 #include "server_books.h"
 #include "wiku_child.h"
 
@@ -74,12 +75,6 @@ QString makeServerFolder(const QString& path, const QString& conninfo) {
     return "cannot make the program folder " + path;
   settings.write("[Database]\nServer=" + conninfo.toUtf8() + "\n");
   return {};
-}
-
-double median(QList<double> values) {
-  std::sort(values.begin(), values.end());
-  const qsizetype n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
@@ -160,8 +155,8 @@ int main(int argc, char* argv[]) {
             (firstTurn ? firstMiB : secondMiB) << start.peakMiB;
           }
         }
-        const double aMs = median(firstMs), bMs = median(secondMs);
-        const double aMiB = median(firstMiB), bMiB = median(secondMiB);
+        const double aMs = bench::median(firstMs), bMs = bench::median(secondMs);
+        const double aMiB = bench::median(firstMiB), bMiB = bench::median(secondMiB);
         out << QString("%1  %2  %3 %4 %5 %6 %7 %8 %9\n")
                    .arg(count, 10)
                    .arg(book, -9)
