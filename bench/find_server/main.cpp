@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
   }
   const QString conninfo = arguments[1];
   const int count = arguments.size() > 2 ? arguments[2].toInt() : 100000;
-  const int repeats = qMax(1, qEnvironmentVariableIntValue("WIKU_BENCH_REPEATS"));
+  const int repeats = qEnvironmentVariableIsSet("WIKU_BENCH_REPEATS")
+                          ? qMax(1, qEnvironmentVariableIntValue("WIKU_BENCH_REPEATS"))
+                          : 3;
 
   QTemporaryDir folder;
   const QString path = folder.path() + "/wiKu.mdb";

@@ -20,6 +20,10 @@ namespace {
 // in the file's index.
 constexpr int kMostScoredWords = 24;
 
+// Companies whose texts are read with one statement per table when a window asks for the
+// place of one: about the rows a window shows.
+constexpr int kTextsReadTogether = 20;
+
 const QStringList kBooks{QStringLiteral("clientes"), QStringLiteral("fornecedores")};
 
 // WORD as a LIKE pattern's literal part. The words hold only letters and digits; the pattern's
@@ -41,6 +45,20 @@ QString blanked(const QStringList& parts) {
 }
 
 }  // namespace
+
+struct ServerFinder::LastResults {
+  QList<FoundCompany> found;
+  QHash<QString, CompanyTexts> texts;  // by book, newline, name key
+
+  // The texts of COMPANY, read together with those of the next results not read yet: a
+  // window's rows ask for their places one after the other.
+  const CompanyTexts* textsOf(ServerConnection& connection, const FoundCompany& company);
+};
+
+ServerFinder::ServerFinder(ServerConnection& connection)
+    : m_connection(connection), m_last(std::make_unique<LastResults>()) {}
+
+ServerFinder::~ServerFinder() = default;
 
 int ServerFinder::prepare() {
   return prepareServerFind(m_connection);
@@ -81,6 +99,20 @@ int ServerFinder::catchUp(int limit, bool* more) {
     seen.insert(book + '\n' + key);
     keysOfBook[book] << key;
   }
+  // The same companies' later rows come along: a company changed in several tables, or again,
+  // is read and written once rather than once for each.
+  for (const QString& book : kBooks) {
+    const QStringList keys = keysOfBook.value(book);
+    if (error != errNone || keys.isEmpty() || limit < 0) continue;
+    ServerRows later;
+    error = m_connection.exec(
+        "SELECT id FROM wikuFindPending WHERE book = $1 AND md5(refkey) = ANY (ARRAY("
+        "SELECT md5(k) FROM json_array_elements_text($2::json) k)) "
+        "AND refkey IN (SELECT json_array_elements_text($2::json)) "
+        "AND NOT id = ANY ($3::bigint[]) FOR UPDATE SKIP LOCKED",
+        {book, jsonArray(keys), "{" + ids.join(',') + "}"}, &later);
+    for (int i = 0; i < later.count(); ++i) ids << later.text(i, 0);
+  }
   // Two wiKu may have taken changes of one company: the second waits for the first and then
   // reads what it committed, so an older reading never lands last. Taken in one order by all,
   // so that none waits for another that waits for it.
@@ -100,7 +132,7 @@ int ServerFinder::catchUp(int limit, bool* more) {
           "(SELECT md5(k) FROM json_array_elements_text($2::json) k)",
           {book, jsonArray(keys)});
     // Added in the queue's order, which is the order of equal matches.
-    QStringList refkeys, names, nameWords, allWords;
+    QStringList refkeys, names, nameWords, words, parts;
     for (const QString& key : keys) {
       const auto company = companies.constFind(key);
       if (company == companies.cend()) continue;
@@ -108,15 +140,18 @@ int ServerFinder::catchUp(int limit, bool* more) {
       refkeys << key;
       names << company->name;
       nameWords << blanked({text.name});
-      allWords << blanked({text.name, text.body, text.digits});
+      words << blanked({text.name, text.body});
+      parts << blanked({text.digits});
     }
     if (error == errNone && !refkeys.isEmpty())
       error = m_connection.exec(
-          "INSERT INTO wikuFind (book, refkey, ref, name, words) "
-          "SELECT $1, k, r, n, w FROM ROWS FROM (json_array_elements_text($2::json), "
+          "INSERT INTO wikuFind (book, refkey, ref, name, words, parts) "
+          "SELECT $1, k, r, n, w, p FROM ROWS FROM (json_array_elements_text($2::json), "
           "json_array_elements_text($3::json), json_array_elements_text($4::json), "
-          "json_array_elements_text($5::json)) WITH ORDINALITY AS c(k, r, n, w, o) ORDER BY o",
-          {book, jsonArray(refkeys), jsonArray(names), jsonArray(nameWords), jsonArray(allWords)});
+          "json_array_elements_text($5::json), json_array_elements_text($6::json)) "
+          "WITH ORDINALITY AS c(k, r, n, w, p, o) ORDER BY o",
+          {book, jsonArray(refkeys), jsonArray(names), jsonArray(nameWords), jsonArray(words),
+           jsonArray(parts)});
   }
   if (error == errNone && !ids.isEmpty())
     error = m_connection.exec("DELETE FROM wikuFindPending WHERE id = ANY($1::bigint[])",
@@ -142,7 +177,7 @@ int ServerFinder::searchOnce(const QStringList& words, const QString& activeBook
     QString condition = QStringLiteral("words LIKE $%1").arg(start);
     if (findwords::looksInsideNumbers(words[i])) {
       values << "% " + QString(QChar(findwords::kPartMark)) + word + '%';
-      condition = QStringLiteral("(%1 OR words LIKE $%2)").arg(condition).arg(values.size());
+      condition = QStringLiteral("(%1 OR parts LIKE $%2)").arg(condition).arg(values.size());
     }
     conditions << condition;
     if (i >= kMostScoredWords) continue;
@@ -169,18 +204,22 @@ int ServerFinder::searchOnce(const QStringList& words, const QString& activeBook
 int ServerFinder::search(const QString& text, const QString& activeBook, int limit,
                          QList<FoundCompany>& found, int /*named: the names come with the rows*/) {
   found.clear();
+  *m_last = {};
   QStringList words = findwords::words(text);
   if (words.isEmpty()) return errNone;
   // The longest words narrow the rows most and are the ones scored.
   std::stable_sort(words.begin(), words.end(),
                    [](const QString& a, const QString& b) { return a.size() > b.size(); });
   int error = searchOnce(words, activeBook, limit, found);
-  if (error == errNone || error == errServerGone || error == errNotPermitted) return error;
-  // An index that lost a part is made anew and searched again.
-  found.clear();
-  error = prepare();
-  if (error == errNone) error = catchUp(-1);
-  return error == errNone ? searchOnce(words, activeBook, limit, found) : error;
+  if (error != errNone && error != errServerGone && error != errNotPermitted) {
+    // An index that lost a part is made anew and searched again.
+    found.clear();
+    error = prepare();
+    if (error == errNone) error = catchUp(-1);
+    if (error == errNone) error = searchOnce(words, activeBook, limit, found);
+  }
+  m_last->found = found;
+  return error;
 }
 
 int ServerFinder::name(FoundCompany& company) {
@@ -194,13 +233,33 @@ int ServerFinder::name(FoundCompany& company) {
   return errNone;
 }
 
+const CompanyTexts* ServerFinder::LastResults::textsOf(ServerConnection& connection,
+                                                       const FoundCompany& company) {
+  const QString key = company.book + '\n' + nameKey(company.name);
+  if (const auto read = texts.constFind(key); read != texts.cend()) return &*read;
+  QHash<QString, QStringList> keysOfBook{{company.book, {nameKey(company.name)}}};
+  qsizetype next = 0;
+  while (next < found.size() && found[next].docid != company.docid) ++next;
+  for (int taken = 1; ++next < found.size() && taken < kTextsReadTogether;) {
+    const FoundCompany& other = found[next];
+    if (other.name.isEmpty() || texts.contains(other.book + '\n' + nameKey(other.name))) continue;
+    keysOfBook[other.book] << nameKey(other.name);
+    ++taken;
+  }
+  for (auto book = keysOfBook.cbegin(); book != keysOfBook.cend(); ++book) {
+    QHash<QString, CompanyTexts> companies;
+    if (readServerCompanies(connection, book.key(), book.value(), companies) != errNone)
+      return nullptr;
+    for (auto read = companies.cbegin(); read != companies.cend(); ++read)
+      texts.insert(book.key() + '\n' + read.key(), read.value());
+  }
+  const auto read = texts.constFind(key);
+  return read == texts.cend() ? nullptr : &*read;
+}
+
 FoundPlace ServerFinder::place(const FoundCompany& company, const QString& text) {
-  const QString key = nameKey(company.name);
-  QHash<QString, CompanyTexts> companies;
-  if (readServerCompanies(m_connection, company.book, {key}, companies) != errNone ||
-      !companies.contains(key))
-    return {};
-  return placeIn(companies.value(key), text);
+  const CompanyTexts* companyTexts = m_last->textsOf(m_connection, company);
+  return companyTexts ? placeIn(*companyTexts, text) : FoundPlace();
 }
 
 }  // namespace store

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "store/finder.h"
 
 // The find index of books on a PostgreSQL server (server_find_schema.h), kept by every wiKu
@@ -13,7 +15,8 @@ class ServerConnection;
 
 class ServerFinder : public Finder {
  public:
-  explicit ServerFinder(ServerConnection& connection) : m_connection(connection) {}
+  explicit ServerFinder(ServerConnection& connection);
+  ~ServerFinder() override;
 
   int prepare() override;
   int catchUp(int limit, bool* more = nullptr) override;
@@ -25,8 +28,11 @@ class ServerFinder : public Finder {
  private:
   int searchOnce(const QStringList& words, const QString& activeBook, int limit,
                  QList<FoundCompany>& found);
+  struct LastResults;
 
   ServerConnection& m_connection;
+  // The last search's results and the companies' texts read for their places.
+  std::unique_ptr<LastResults> m_last;
 };
 
 }  // namespace store

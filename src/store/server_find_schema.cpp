@@ -88,7 +88,7 @@ $body$)";
 // and each trigger.
 bool indexWhole(ServerConnection& connection) {
   const QHash<QString, QStringList> kColumns{
-      {"wikufind", {"id", "book", "refkey", "ref", "name", "words"}},
+      {"wikufind", {"id", "book", "refkey", "ref", "name", "words", "parts"}},
       {"wikufindpending", {"id", "book", "refkey"}}};
   for (auto table = kColumns.cbegin(); table != kColumns.cend(); ++table) {
     QHash<QString, QSet<QString>> present;
@@ -126,17 +126,20 @@ int createServerFindTables(ServerConnection& connection) {
   QStringList statements{
       "CREATE EXTENSION IF NOT EXISTS pg_trgm", "DROP TABLE IF EXISTS wikuFind, wikuFindPending",
       "DROP FUNCTION IF EXISTS wikuFind_queue() CASCADE",
-      // NAME and WORDS are the folded words with a blank before and after each, so that the
-      // start of a word is a blank followed by it. WORDS holds them all: the name's, the
-      // others' and the inner parts of numbers.
+      // NAME, WORDS and PARTS are folded words with a blank before and after each, so that
+      // the start of a word is a blank followed by it. WORDS holds the name's and the others';
+      // PARTS the inner parts of numbers, which are more than half of the text but looked in
+      // only for a number: kept apart, the text each search reads and scores is the smaller.
       "CREATE TABLE wikuFind (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
       "book text NOT NULL, refkey text NOT NULL, ref text NOT NULL, name text NOT NULL, "
-      "words text NOT NULL)",
+      "words text NOT NULL, parts text NOT NULL)",
       "CREATE UNIQUE INDEX wikuFind_key ON wikuFind (book, md5(refkey))",
       "CREATE INDEX wikuFind_words ON wikuFind USING gin (words gin_trgm_ops)",
+      "CREATE INDEX wikuFind_parts ON wikuFind USING gin (parts gin_trgm_ops)",
       "CREATE TABLE wikuFindPending (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
       "book text NOT NULL, refkey text NOT NULL)",
-      kQueueFunction};
+      // A company's queued rows are taken together, so that it is read and written once.
+      "CREATE INDEX wikuFindPending_key ON wikuFindPending (book, md5(refkey))", kQueueFunction};
   statements << triggerStatements() << kSameRights;
   int error = errNone;
   for (const QString& statement : statements)

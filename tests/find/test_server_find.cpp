@@ -72,6 +72,49 @@ class TestServerFind : public QObject {
     QCOMPARE(database.value("SELECT count(*) FROM wikuFind"), QStringLiteral("1"));
   }
 
+  // A company changed several times is brought in once, with all its queued rows, however
+  // few rows a step takes; the rows of other companies stay queued.
+  void aCompanysQueuedRowsAreTakenTogether() {
+    TestDatabase database;
+    database.addReference("clientes", "Ótica Central", {"Rua Augusta"});
+    database.addReference("clientes", "Nova Lda");
+    ServerBookStore books;
+    QCOMPARE(books.open(database.conninfo()), errNone);
+    const std::unique_ptr<Finder> finder = books.makeFinder();
+    QCOMPARE(finder->prepare(), errNone);
+    QCOMPARE(finder->catchUp(-1), errNone);
+    database.exec("UPDATE clientesRefData SET ref2 = 'Faro' WHERE ref = 'Ótica Central'");
+    database.exec("UPDATE clientesRefData SET ref2 = 'Porto' WHERE ref = 'Nova Lda'");
+    database.exec("UPDATE clientesRef SET ref = ref WHERE ref = 'Ótica Central'");
+    bool more = false;
+    QCOMPARE(finder->catchUp(1, &more), errNone);
+    QVERIFY(more);
+    QCOMPARE(database.value(
+                 "SELECT count(*) FROM wikuFindPending p "
+                 "WHERE p.refkey = (SELECT refkey FROM clientesRef WHERE ref = 'Ótica Central')"),
+             QStringLiteral("0"));
+    QCOMPARE(database.value("SELECT count(*) FROM wikuFindPending"), QStringLiteral("1"));
+    QCOMPARE(names(*finder, "faro"), QStringList{"Ótica Central"});
+    QCOMPARE(names(*finder, "porto"), QStringList{"Nova Lda"});
+  }
+
+  // An index an earlier form of the program made, the inner parts of numbers among the words:
+  // made anew at the next start, so that digits inside a number are found again.
+  void indexOfAnEarlierFormIsMadeAnew() {
+    TestDatabase database;
+    database.addReference("clientes", "Ótica Central",
+                          {"Rua Augusta", "", "", "", "", "", "", "501234567"});
+    ServerBookStore books;
+    QCOMPARE(books.open(database.conninfo()), errNone);
+    QCOMPARE(books.makeFinder()->prepare(), errNone);
+    database.exec("DROP INDEX wikuFindPending_key");
+    database.exec("ALTER TABLE wikuFind DROP COLUMN parts");
+    const std::unique_ptr<Finder> finder = books.makeFinder();
+    QCOMPARE(finder->prepare(), errNone);
+    QCOMPARE(names(*finder, "12345"), QStringList{"Ótica Central"});
+    QCOMPARE(names(*finder, "augusta 50123"), QStringList{"Ótica Central"});
+  }
+
   // A database made before the index: the first login that may makes it, every company
   // queued and its rights given to the logins that have the books'.
   void olderDatabaseGetsTheIndex() {
