@@ -22,21 +22,36 @@ RawFts::~RawFts() {
 }
 
 int RawFts::query(const QString& text) {
-  QStringList terms;
-  for (const QString& word : store::findwords::words(text)) {
-    // A number is also looked for among the inner parts of numbers, as the program does.
-    terms << '"' + word + "*\"" +
-                 (store::findwords::looksInsideNumbers(word)
-                      ? QString(" OR \"%1%2*\"").arg(QChar(store::findwords::kPartMark), word)
-                      : QString());
+  // The words as prefix terms, every one in the same company; a number of three or more digits
+  // is found among its words or among the inner parts of numbers, as the program does.
+  QStringList words, numbers;
+  for (const QString& word : store::findwords::words(text))
+    (store::findwords::looksInsideNumbers(word) ? numbers : words) << '"' + word + "*\"";
+  if (words.isEmpty() && numbers.isEmpty()) return 0;
+  const QString eitherTable =
+      "SELECT docid FROM wikuFind WHERE wikuFind MATCH ? "
+      "UNION SELECT docid FROM wikuFindParts WHERE wikuFindParts MATCH ?";
+  QString sql;
+  QStringList params, filters;
+  if (!words.isEmpty()) {
+    sql = "SELECT docid FROM wikuFind WHERE wikuFind MATCH ?";
+    params << words.join(' ');
   }
-  if (terms.isEmpty()) return 0;
+  for (const QString& number : numbers) {
+    if (sql.isEmpty())
+      sql = "SELECT docid FROM (" + eitherTable + ")";
+    else
+      filters << "docid IN (" + eitherTable + ")";
+    params << number << QString(number).insert(1, QChar(store::findwords::kPartMark));
+  }
+  if (!filters.isEmpty()) sql += (words.isEmpty() ? " WHERE " : " AND ") + filters.join(" AND ");
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(m_db, "SELECT docid FROM wikuFind WHERE wikuFind MATCH ?", -1, &statement,
-                         nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
     return -1;
-  const QByteArray match = terms.join(' ').toUtf8();
-  sqlite3_bind_text(statement, 1, match.constData(), int(match.size()), SQLITE_STATIC);
+  QList<QByteArray> bound;
+  for (const QString& param : params) bound << param.toUtf8();
+  for (int i = 0; i < bound.size(); ++i)
+    sqlite3_bind_text(statement, i + 1, bound[i].constData(), int(bound[i].size()), SQLITE_STATIC);
   int rows = 0;
   while (sqlite3_step(statement) == SQLITE_ROW) {
     sqlite3_column_int64(statement, 0);

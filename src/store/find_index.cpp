@@ -30,8 +30,8 @@ int bookBit(const QString& book) {
 }
 
 // The engine's query for WORDS: each word quoted, so nothing in it is read as syntax (it holds
-// only letters and digits anyway), and asked for whole, as a start and, a number, as an inner
-// part of a number. For each phrase of the query, the points a hit of it is worth.
+// only letters and digits anyway), and asked for whole and as a start. For each phrase of the
+// query, the points a hit of it is worth.
 struct Terms {
   QString match;
   struct Phrase {
@@ -45,14 +45,9 @@ Terms termsOf(const QStringList& words) {
   Terms terms;
   QStringList parts;
   for (int i = 0; i < words.size(); ++i) {
-    // A name's word before another, a whole word before a start, a start before a part.
-    QString word = QString("\"%1\" OR \"%1*\"").arg(words[i]);
+    // A name's word before another, a whole word before a start.
+    parts << QString("\"%1\" OR \"%1*\"").arg(words[i]);
     terms.phrases << Terms::Phrase{i, 5, 3} << Terms::Phrase{i, 4, 2};
-    if (findwords::looksInsideNumbers(words[i])) {
-      word += QString(" OR \"%1%2*\"").arg(QChar(findwords::kPartMark), words[i]);
-      terms.phrases << Terms::Phrase{i, 1, 1};
-    }
-    parts << word;
   }
   terms.match = parts.join(' ');
   return terms;
@@ -61,22 +56,31 @@ Terms termsOf(const QStringList& words) {
 // How well a row matched, from the columns each phrase has hits in (matchinfo 'b': one bit per
 // column, a 32-bit word per phrase): each word counts by its best place.
 int scoreOf(QByteArrayView matchinfo, const Terms& terms, int words) {
-  enum Column : quint32 { Name = 1, Body = 2, Parts = 4 };
+  enum Column : quint32 { Name = 1, Body = 2 };
   QVarLengthArray<int, 32> best(words, 0);
   for (int phrase = 0; phrase < terms.phrases.size(); ++phrase) {
     quint32 columns = 0;
     if ((phrase + 1) * 4 <= matchinfo.size()) memcpy(&columns, matchinfo.data() + phrase * 4, 4);
     const Terms::Phrase& p = terms.phrases[phrase];
-    const int points = columns & Name    ? p.nameHit
-                       : columns & Body  ? p.bodyHit
-                       : columns & Parts ? 1
-                                         : 0;
+    const int points = columns & Name ? p.nameHit : columns & Body ? p.bodyHit : 0;
     best[p.word] = qMax(best[p.word], points);
   }
   int score = 0;
   for (const int points : best) score += points;
   return score;
 }
+
+// The companies a number is found in, by docid, each with what its best hit is worth.
+using Hits = std::vector<std::pair<qint64, int>>;
+
+// What a hit of the number in HITS for DOCID is worth; 0 without one.
+int pointsIn(const Hits& hits, qint64 docid) {
+  const auto at = std::lower_bound(hits.begin(), hits.end(), std::pair<qint64, int>(docid, 0));
+  return at != hits.end() && at->first == docid ? at->second : 0;
+}
+
+const char* const kScoredMatch =
+    "SELECT docid, matchinfo(wikuFind, 'b') FROM wikuFind WHERE wikuFind MATCH ? ORDER BY docid";
 
 // Whether WORD is the start of a word of the indexed TEXT (space-separated words).
 bool startsAWord(const QString& text, const QString& word) {
@@ -103,6 +107,8 @@ struct FindIndex::Impl {
 
   int removeCompany(const QString& book, const QString& key);
   int addCompany(const QString& book, const CompanyTexts& company);
+  int numberHits(const QString& number, Hits& hits);
+  int holdsEvery(qint64 docid, const QStringList& words, bool& holds);
   int searchOnce(const QStringList& words, const QString& activeBook, int limit, int named,
                  QList<FoundCompany>& found);
   int nameOf(FoundCompany& company);
@@ -114,11 +120,11 @@ int FindIndex::Impl::removeCompany(const QString& book, const QString& key) {
   for (int error = rows.exec({book, key}); error == 0 && rows.hasRow(); error = rows.next())
     docids << rows.integer(0);
   Query& text = statement("DELETE FROM wikuFind WHERE docid = ?");
+  Query& parts = statement("DELETE FROM wikuFindParts WHERE docid = ?");
   Query& company = statement("DELETE FROM wikuFindCompanies WHERE docid = ?");
   for (const qint64 docid : docids) {
-    int error = text.exec({docid});
-    if (error == 0) error = company.exec({docid});
-    if (error != 0) return error;
+    for (Query* row : {&text, &parts, &company})
+      if (const int error = row->exec({docid}); error != 0) return error;
   }
   return 0;
 }
@@ -136,9 +142,11 @@ int FindIndex::Impl::addCompany(const QString& book, const CompanyTexts& company
       statement("INSERT INTO wikuFindCompanies (docid, book, name, nameKey) VALUES (?, ?, ?, ?)");
   int error = companyRow.exec({docid, book, company.name, upperKey(company.name)});
   if (error != 0) return error;
-  Query& textRow =
-      statement("INSERT INTO wikuFind (docid, name, body, digits) VALUES (?, ?, ?, ?)");
-  return textRow.exec({docid, text.name, text.body, text.digits});
+  Query& textRow = statement("INSERT INTO wikuFind (docid, name, body) VALUES (?, ?, ?)");
+  error = textRow.exec({docid, text.name, text.body});
+  if (error != 0) return error;
+  Query& partsRow = statement("INSERT INTO wikuFindParts (docid, parts) VALUES (?, ?)");
+  return partsRow.exec({docid, text.digits});
 }
 
 FindIndex::FindIndex(Database& database) : d(std::make_unique<Impl>(database)) {}
@@ -186,15 +194,63 @@ int FindIndex::catchUp(int limit, bool* more) {
   return error;
 }
 
+// A number is found by its words in the text table as any word is, or else, for a point, among
+// the inner parts of the numbers.
+int FindIndex::Impl::numberHits(const QString& number, Hits& hits) {
+  const Terms terms = termsOf({number});
+  Query& words = statement(kScoredMatch);
+  Hits inWords, inParts;
+  int error = words.exec({terms.match});
+  for (; error == 0 && words.hasRow(); error = words.next())
+    inWords.emplace_back(words.integer(0), scoreOf(words.bytes(1), terms, 1));
+  Query& parts =
+      statement("SELECT docid FROM wikuFindParts WHERE wikuFindParts MATCH ? ORDER BY docid");
+  if (error == 0)
+    error = parts.exec({QString("\"%1%2*\"").arg(QChar(findwords::kPartMark), number)});
+  for (; error == 0 && parts.hasRow(); error = parts.next())
+    inParts.emplace_back(parts.integer(0), 1);
+  if (error != 0) return error;
+  hits.clear();
+  hits.reserve(inWords.size() + inParts.size());
+  // Both lists come by docid; a company in both keeps its better hit, which sorts last.
+  std::merge(inWords.begin(), inWords.end(), inParts.begin(), inParts.end(),
+             std::back_inserter(hits));
+  const auto kept = std::unique(hits.rbegin(), hits.rend(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; });
+  hits.erase(hits.begin(), kept.base());
+  return 0;
+}
+
+// Whether the company of DOCID holds every one of WORDS, looked for in its indexed text.
+int FindIndex::Impl::holdsEvery(qint64 docid, const QStringList& words, bool& holds) {
+  Query& row = statement(
+      "SELECT name || ' ' || body || ' ' || "
+      "(SELECT parts FROM wikuFindParts WHERE docid = ?1) FROM wikuFind WHERE docid = ?1");
+  const int error = row.exec({docid});
+  if (error != 0) return error;
+  const QString text = ' ' + (row.hasRow() ? row.text(0) : QString());
+  holds = std::all_of(words.begin(), words.end(), [&](const QString& word) {
+    return startsAWord(text, word) ||
+           (findwords::looksInsideNumbers(word) && startsAWord(text, findwords::kPartMark + word));
+  });
+  return 0;
+}
+
 int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeBook, int limit,
                                 int named, QList<FoundCompany>& found) {
-  const QStringList indexed = words.mid(0, kMostIndexedWords);
+  // Words beyond the most the engine takes in one query are checked in the rows it gives.
   const QStringList checked = words.mid(kMostIndexedWords);
-  Query query(database,
-              checked.isEmpty()
-                  ? "SELECT docid, matchinfo(wikuFind, 'b') FROM wikuFind WHERE wikuFind MATCH ?"
-                  : "SELECT docid, matchinfo(wikuFind, 'b'), name || ' ' || body || ' ' || digits "
-                    "FROM wikuFind WHERE wikuFind MATCH ?");
+  QStringList texts;
+  std::vector<Hits> numbers;
+  for (const QString& word : words.mid(0, kMostIndexedWords)) {
+    if (!findwords::looksInsideNumbers(word)) {
+      texts << word;
+      continue;
+    }
+    Hits hits;
+    if (const int error = numberHits(word, hits); error != 0) return error;
+    numbers.push_back(std::move(hits));
+  }
   struct Hit {
     qint64 docid;
     int score;
@@ -211,18 +267,18 @@ int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeB
   const size_t kept = size_t(qMax(limit, 0));
   std::vector<Hit> hits;
   hits.reserve(qMin<size_t>(kept, 1024));
-  const Terms terms = termsOf(indexed);
-  int error = query.exec({terms.match});
-  for (; error == 0 && query.hasRow(); error = query.next()) {
-    if (!checked.isEmpty()) {
-      const QString text = ' ' + query.text(2);
-      if (!std::all_of(checked.begin(), checked.end(), [&](const QString& word) {
-            return startsAWord(text, word) || (findwords::looksInsideNumbers(word) &&
-                                               startsAWord(text, findwords::kPartMark + word));
-          }))
-        continue;
+  // A company the words found, if the numbers and the checked words are in it too.
+  const auto consider = [&](qint64 docid, int score) {
+    for (const Hits& number : numbers) {
+      const int points = pointsIn(number, docid);
+      if (points == 0) return 0;
+      score += points;
     }
-    const Hit hit{query.integer(0), scoreOf(query.bytes(1), terms, int(indexed.size()))};
+    if (!checked.isEmpty()) {
+      bool holds = false;
+      if (const int error = holdsEvery(docid, checked, holds); error != 0 || !holds) return error;
+    }
+    const Hit hit{docid, score};
     if (hits.size() < kept) {
       hits.push_back(hit);
       std::push_heap(hits.begin(), hits.end(), better);
@@ -231,6 +287,23 @@ int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeB
       hits.back() = hit;
       std::push_heap(hits.begin(), hits.end(), better);
     }
+    return 0;
+  };
+  int error = 0;
+  if (!texts.isEmpty()) {
+    Query query(database, kScoredMatch);
+    const Terms terms = termsOf(texts);
+    error = query.exec({terms.match});
+    for (; error == 0 && query.hasRow(); error = query.next()) {
+      error = consider(query.integer(0), scoreOf(query.bytes(1), terms, int(texts.size())));
+      if (error != 0) break;
+    }
+  } else {
+    // Numbers alone: the companies of the first, looked up in the others'.
+    const Hits first = std::move(numbers.front());
+    numbers.erase(numbers.begin());
+    for (auto at = first.begin(); error == 0 && at != first.end(); ++at)
+      error = consider(at->first, at->second);
   }
   if (error != 0) return error;
   std::sort_heap(hits.begin(), hits.end(), better);

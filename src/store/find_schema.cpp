@@ -10,12 +10,21 @@
 namespace store::findschema {
 namespace {
 
+// The engine keeps the words' first one and two characters apart as well: a word of one or two
+// characters typed (the "b" of "walker b", the "44" of a phone number) is then one list to read
+// rather than the merge of every word it starts, which took the better part of a second and
+// megabytes of memory on a large book. The inner parts of numbers, nine or so for each number,
+// are a table of their own without those lists: all of them begin with the same mark, and their
+// lists of one or two characters would be tens of megabytes to merge while the index is built.
 const char* const kTextTableSql =
-    "CREATE VIRTUAL TABLE wikuFind USING fts4(name, body, digits, "
+    "CREATE VIRTUAL TABLE wikuFind USING fts4(name, body, "
+    "tokenize=unicode61 \"remove_diacritics=1\", prefix=\"1,2\")";
+const char* const kPartsTableSql =
+    "CREATE VIRTUAL TABLE wikuFindParts USING fts4(parts, "
     "tokenize=unicode61 \"remove_diacritics=1\")";
 
 QStringList tableStatements() {
-  return {kTextTableSql,
+  return {kTextTableSql, kPartsTableSql,
           "CREATE TABLE wikuFindCompanies "
           "(docid INTEGER PRIMARY KEY, book TEXT, name TEXT, nameKey TEXT)",
           "CREATE INDEX wikuFindCompanies_key ON wikuFindCompanies (book, nameKey)",
@@ -81,11 +90,13 @@ int createTriggers(Database& database) {
   return error;
 }
 
-// Whether the rows of the text table and of its companies are the same ones: a file changed
+// Whether the rows of the text tables and of their companies are the same ones: a file changed
 // by hand may have lost rows of one of them.
 bool rowsAgree(Database& database) {
   Query query(database,
               "SELECT (SELECT count(*) FROM wikuFind_docsize) = "
+              "(SELECT count(*) FROM wikuFindCompanies) AND "
+              "(SELECT count(*) FROM wikuFindParts_docsize) = "
               "(SELECT count(*) FROM wikuFindCompanies)");
   return query.exec() == 0 && query.hasRow() && query.integer(0) == 1;
 }
@@ -112,15 +123,16 @@ int rebuild(Database& database) {
     int error = 0;
     for (const Trigger& trigger : triggers(database))
       if (error == 0) error = database.Execute("DROP TRIGGER IF EXISTS " + trigger.name);
-    for (const char* table : {kTextTable, kCompanyTable, kPendingTable})
+    for (const char* table : {kTextTable, kPartsTable, kCompanyTable, kPendingTable})
       if (error == 0) error = database.Execute(QString("DROP TABLE IF EXISTS ") + table);
     for (const QString& statement : tableStatements())
       if (error == 0) error = database.Execute(statement);
     // The engine merges the index's pieces a little after each write rather than all at once
     // when many have piled up: a first index, built in many small steps, would otherwise
     // stop the window for seconds at a time. The setting is kept in the file.
-    if (error == 0)
-      error = database.Execute("INSERT INTO wikuFind (wikuFind) VALUES ('automerge=8')");
+    for (const char* table : {kTextTable, kPartsTable})
+      if (error == 0)
+        error = database.Execute(QString("INSERT INTO %1 (%1) VALUES ('automerge=8')").arg(table));
     if (error == 0) error = createTriggers(database);
     if (error == 0) error = queueEveryCompany(database);
     return error;
@@ -129,6 +141,7 @@ int rebuild(Database& database) {
 
 int prepare(Database& database) {
   const bool tablesInPlace = objectSql(database, kTextTable) == kTextTableSql &&
+                             objectSql(database, kPartsTable) == kPartsTableSql &&
                              !objectSql(database, kCompanyTable).isEmpty() &&
                              !objectSql(database, kPendingTable).isEmpty();
   if (!tablesInPlace || !rowsAgree(database) || !indexAnswers(database)) return rebuild(database);

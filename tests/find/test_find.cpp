@@ -137,6 +137,8 @@ class TestFind : public QObject {
         << "lib" << QStringList{"Jose Ferreira & Filhos||Street address|Lib"};
     QTest::newRow("digits inside a number")
         << "42123" << QStringList{"José Ótica Lda|Maria Silva|Phone|42 123"};
+    QTest::newRow("a word and digits inside a number")
+        << "maria 42123" << QStringList{"José Ótica Lda|Maria Silva|Contacts|Maria"};
     // "13" is inside "+351 21 342 1234" but starts none of its numbers.
     QTest::newRow("two digits only as the start of a number") << "13" << QStringList{};
     QTest::newRow("a name before a field")
@@ -337,6 +339,8 @@ class TestFind : public QObject {
         "UPDATE clientesRefData SET ref2 = 'Lisboa' WHERE ref = 'Augusto Mendes'";
     QTest::newRow("index table dropped")
         << QStringList{"DROP TABLE wikuFind"} << QStringList{"DROP TABLE wikuFind"};
+    QTest::newRow("number parts' table dropped")
+        << QStringList{"DROP TABLE wikuFindParts"} << QStringList{};
     QTest::newRow("queue dropped")
         << QStringList{"DROP TABLE wikuFindPending"} << QStringList{"DROP TABLE wikuFindPending"};
     QTest::newRow("company rows lost")
@@ -383,18 +387,18 @@ class TestFind : public QObject {
   }
 
   // An index an earlier form of the program wrote, whole and readable, with the inner parts of
-  // numbers not yet kept apart: made anew, so that digits inside a number are found again.
+  // numbers in the one text table: made anew, so that digits inside a number are found again.
   void indexOfAnEarlierFormIsMadeAnew() {
     if (m_books->isServer()) QSKIP("the file's index only");
     frmWiku* main = openMain();
     QVERIFY(main);
     find("42123", Typed, main);
     for (const char* statement :
-         {"ALTER TABLE wikuFind RENAME TO wikuFindEarlier",
-          "CREATE VIRTUAL TABLE wikuFind USING fts4(name, body, parts, "
+         {"DROP TABLE wikuFindParts", "ALTER TABLE wikuFind RENAME TO wikuFindEarlier",
+          "CREATE VIRTUAL TABLE wikuFind USING fts4(name, body, digits, "
           "tokenize=unicode61 \"remove_diacritics=1\")",
-          "INSERT INTO wikuFind (docid, name, body, parts) "
-          "SELECT docid, name, body, replace(digits, '\u00b2', '') FROM wikuFindEarlier",
+          "INSERT INTO wikuFind (docid, name, body, digits) "
+          "SELECT docid, name, body, '' FROM wikuFindEarlier",
           "DROP TABLE wikuFindEarlier"})
       exec(QString::fromUtf8(statement));
     QCOMPARE(companies(find("42123", Typed, main)), QStringList{"José Ótica Lda"});
