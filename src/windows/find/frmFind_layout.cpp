@@ -23,7 +23,9 @@ constexpr int kTextHeight = 285;
 // Widths of the company, contact and field columns; the found text takes the rest.
 constexpr int kColumnWidths[] = {2200, 1400, 1100};
 
-// Draws the found text with its matching part in bold.
+// Draws each cell's text on one line, the matching part of the found text in bold. The
+// style's own item text is laid out for wrapping and eliding with a text layout per cell, which
+// took as long as the search itself; one line drawn at its baseline is all a cell needs.
 class MatchDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -35,6 +37,7 @@ class MatchDelegate : public QStyledItemDelegate {
     const QString text = item.text;
     item.text.clear();
     item.widget->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+    // Columns without a match draw their whole text as the part before it.
     const QPoint match = index.data(FindResults::kMatchRole).toPoint();
     const QString parts[] = {text.left(match.x()), text.mid(match.x(), match.y()),
                              text.mid(match.x() + match.y())};
@@ -43,13 +46,18 @@ class MatchDelegate : public QStyledItemDelegate {
     painter->setPen(item.palette.color(
         item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     for (int i = 0; i < 3 && area.width() > 0; ++i) {
+      if (parts[i].isEmpty()) continue;
       QFont font = item.font;
       font.setBold(i == 1);
       painter->setFont(font);
       const QFontMetrics metrics(font);
-      painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                        metrics.elidedText(parts[i], Qt::ElideRight, area.width()));
-      area.setLeft(area.left() + metrics.horizontalAdvance(parts[i]));
+      const int width = metrics.horizontalAdvance(parts[i]);
+      const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+      painter->drawText(QPoint(area.left(), baseline),
+                        width > area.width()
+                            ? metrics.elidedText(parts[i], Qt::ElideRight, area.width())
+                            : parts[i]);
+      area.setLeft(area.left() + width);
     }
     painter->restore();
   }
@@ -93,7 +101,7 @@ void frmFind::layOut(QWidget* owner) {
   List1->setSelectionBehavior(QAbstractItemView::SelectRows);
   List1->setFocusPolicy(Qt::ClickFocus);
   List1->setModel(m_results);
-  List1->setItemDelegateForColumn(FindResults::Found, new MatchDelegate(List1));
+  List1->setItemDelegate(new MatchDelegate(List1));
   for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
     List1->setColumnWidth(column, platform::twipsToPixelsX(kColumnWidths[column]));
   List1->header()->setStretchLastSection(true);
