@@ -164,8 +164,60 @@ int ServerFinder::catchUp(int limit, bool* more) {
   return error;
 }
 
+int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, int limit,
+                                QList<FoundCompany>& found) {
+  // The same scores as for several words, each with the rows that have it: by the name's
+  // trigrams, by the whole words' index, or (a tier holding many) along the index's order,
+  // which the server chooses by how many rows it expects.
+  struct Tier {
+    int score;
+    const char* condition;  // $3 and $4 the values picked below
+  };
+  static const Tier kTiers[] = {
+      {5, "name LIKE $3"},
+      {4, "name LIKE $3 AND name NOT LIKE $4"},
+      {3, "name NOT LIKE $3 AND string_to_array(words, ' ') @> ARRAY[$4::text]"},
+      {2, "name NOT LIKE $3 AND words LIKE $3 AND words NOT LIKE $4"},
+      {1, "words NOT LIKE $3 AND parts LIKE $4"}};
+  const QString literal = likeLiteral(word);
+  const QString whole = "% " + literal + " %", start = "% " + literal + '%';
+  const QString part = "% " + QString(QChar(findwords::kPartMark)) + literal + '%';
+  const QHash<int, QStringList> kValues{{5, {whole}},
+                                        {4, {start, whole}},
+                                        {3, {start, word}},
+                                        {2, {start, whole}},
+                                        {1, {start, part}}};
+  QStringList books{activeBook};
+  for (const QString& book : kBooks)
+    if (book != activeBook) books << book;
+  // One snapshot for all tiers, so that a company brought in meanwhile is not found twice.
+  int error = m_connection.begin("ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  for (const QString& book : books) {
+    for (const Tier& tier : kTiers) {
+      if (error != errNone || found.size() >= limit) break;
+      if (tier.score == 1 && !findwords::looksInsideNumbers(word)) continue;
+      ServerValues values{book, QString::number(limit - found.size())};
+      for (const QString& value : kValues.value(tier.score)) values << value;
+      ServerRows rows;
+      error = m_connection.exec(QStringLiteral("SELECT id, ref FROM wikuFind WHERE book = $1 AND "
+                                               "%1 ORDER BY id LIMIT $2::bigint")
+                                    .arg(QLatin1String(tier.condition)),
+                                values, &rows);
+      for (int i = 0; error == errNone && i < rows.count(); ++i)
+        found.append({book, rows.text(i, 1), tier.score, rows.number(i, 0)});
+    }
+  }
+  if (error == errNone) return m_connection.commit();
+  m_connection.rollback();
+  return error;
+}
+
 int ServerFinder::searchOnce(const QStringList& words, const QString& activeBook, int limit,
                              QList<FoundCompany>& found) {
+  // A word alone, the most that is typed, is read a tier of equal scores at a time: its first
+  // page is found without scoring every company that holds it.
+  if (words.size() == 1 && kBooks.contains(activeBook))
+    return searchOneWord(words.first(), activeBook, limit, found);
   // Every word starts a word of the company, or, a number, is inside one of its numbers; a
   // name's word scores before another, a whole word before a start, a start before a part.
   ServerValues values{activeBook, QString::number(qMax(limit, 0))};

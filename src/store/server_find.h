@@ -28,6 +28,8 @@ class ServerFinder : public Finder {
  private:
   int searchOnce(const QStringList& words, const QString& activeBook, int limit,
                  QList<FoundCompany>& found);
+  int searchOneWord(const QString& word, const QString& activeBook, int limit,
+                    QList<FoundCompany>& found);
   struct LastResults;
 
   ServerConnection& m_connection;

@@ -84,8 +84,8 @@ BEGIN
 END
 $body$)";
 
-// Whether every part of the index is in place: both tables with their columns, the function
-// and each trigger.
+// Whether every part of the index is in place: both tables with their columns and indexes, the
+// function and each trigger.
 bool indexWhole(ServerConnection& connection) {
   const QHash<QString, QStringList> kColumns{
       {"wikufind", {"id", "book", "refkey", "ref", "name", "words", "parts"}},
@@ -96,6 +96,13 @@ bool indexWhole(ServerConnection& connection) {
     for (const QString& column : table.value())
       if (!present.value(table.key()).contains(column)) return false;
   }
+  ServerRows indexes;
+  const QStringList kIndexes{"wikufind_words", "wikufind_parts", "wikufind_name",
+                             "wikufind_wholewords", "wikufindpending_key"};
+  if (connection.exec("SELECT count(to_regclass(i)) FROM unnest($1::text[]) i",
+                      {"{" + kIndexes.join(',') + "}"}, &indexes) != errNone ||
+      indexes.count() != 1 || indexes.number(0, 0) != kIndexes.size())
+    return false;
   QStringList tables;
   for (const QString& book : kBooks)
     for (const char* suffix : kSuffixes) tables << Book(book).table(suffix).toLower();
@@ -136,6 +143,10 @@ int createServerFindTables(ServerConnection& connection) {
       "CREATE UNIQUE INDEX wikuFind_key ON wikuFind (book, md5(refkey))",
       "CREATE INDEX wikuFind_words ON wikuFind USING gin (words gin_trgm_ops)",
       "CREATE INDEX wikuFind_parts ON wikuFind USING gin (parts gin_trgm_ops)",
+      // A word looked for alone is found tier by tier: as a word of the name, and as a whole
+      // word anywhere, which trigrams would find among many rows that only look alike.
+      "CREATE INDEX wikuFind_name ON wikuFind USING gin (name gin_trgm_ops)",
+      "CREATE INDEX wikuFind_wholeWords ON wikuFind USING gin (string_to_array(words, ' '))",
       "CREATE TABLE wikuFindPending (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
       "book text NOT NULL, refkey text NOT NULL)",
       // A company's queued rows are taken together, so that it is read and written once.

@@ -72,6 +72,49 @@ class TestServerFind : public QObject {
     QCOMPARE(database.value("SELECT count(*) FROM wikuFind"), QStringLiteral("1"));
   }
 
+  // A word alone is found a tier of equal scores at a time: the tiers in the order of their
+  // scores, equal scores in the index's order, the other book's after all of the active one's.
+  void aWordAloneKeepsTheOrderOfScores_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a number") << "123"
+                              << QStringList{"Loja 123",    "Loja 12345",
+                                             "Casa Azul",   "Casa Rosa",
+                                             "Casa Cinza",  "Casa Verde",
+                                             "Casa Branca", "Fornecedor 123 [fornecedores]"};
+    QTest::newRow("a word: whole before start, whatever the index's order")
+        << "rua" << QStringList{"Casa Azul", "Casa Verde", "Casa Cinza", "Casa Branca"};
+    QTest::newRow("inside a number only") << "912" << QStringList{"Casa Branca"};
+  }
+  void aWordAloneKeepsTheOrderOfScores() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    TestDatabase database;
+    database.addReference("fornecedores", "Fornecedor 123");
+    database.addReference("clientes", "Casa Cinza", {"Ruas 1234567"});  // a start elsewhere
+    database.addReference("clientes", "Casa Branca", {"Ruas 99123"});   // inside a number
+    database.addReference("clientes", "Loja 12345");                    // a start of the name
+    database.addReference("clientes", "Casa Azul", {"Rua 123"});        // a whole word elsewhere
+    database.addReference("clientes", "Casa Verde", {"Rua 1234"});      // a start elsewhere
+    database.addReference("clientes", "Loja 123");                      // a whole word of the name
+    database.addReference("clientes", "Casa Rosa", {"", "123"});        // a whole word elsewhere
+    ServerBookStore books;
+    QCOMPARE(books.open(database.conninfo()), errNone);
+    const std::unique_ptr<Finder> finder = books.makeFinder();
+    QCOMPARE(finder->prepare(), errNone);
+    QCOMPARE(finder->catchUp(-1), errNone);
+    QList<FoundCompany> found;
+    QCOMPARE(finder->search(typed, "clientes", 100, found), errNone);
+    QStringList names;
+    for (const FoundCompany& company : found)
+      names << company.name + (company.book == "clientes" ? "" : " [" + company.book + "]");
+    QCOMPARE(names, expected);
+    // A first page stops at its limit with the best of them.
+    QCOMPARE(finder->search(typed, "clientes", 2, found), errNone);
+    QCOMPARE(found.size(), qMin(2, int(expected.size())));
+    QCOMPARE(found.first().name, expected.first().section(" [", 0, 0));
+  }
+
   // A company changed several times is brought in once, with all its queued rows, however
   // few rows a step takes; the rows of other companies stay queued.
   void aCompanysQueuedRowsAreTakenTogether() {
