@@ -24,6 +24,9 @@ constexpr int kMostScoredWords = 24;
 // place of one: about the rows a window shows.
 constexpr int kTextsReadTogether = 20;
 
+// Companies brought in after which the index's statistics are refreshed.
+constexpr int kAnalyzedAfter = 1000;
+
 const QStringList kBooks{QStringLiteral("clientes"), QStringLiteral("fornecedores")};
 
 // WORD as a LIKE pattern's literal part. The words hold only letters and digits; the pattern's
@@ -143,6 +146,7 @@ int ServerFinder::catchUp(int limit, bool* more) {
       words << blanked({text.name, text.body});
       parts << blanked({text.digits});
     }
+    m_broughtIn += int(refkeys.size());
     if (error == errNone && !refkeys.isEmpty())
       error = m_connection.exec(
           "INSERT INTO wikuFind (book, refkey, ref, name, words, parts) "
@@ -160,6 +164,19 @@ int ServerFinder::catchUp(int limit, bool* more) {
     error = m_connection.commit();
   else
     m_connection.rollback();
+  // The server's own statistics follow many new rows only after a while: until then it would
+  // plan a search as on the empty index. Whoever owns the index refreshes them once the queue
+  // is done with; the others leave it to the owner or to the server.
+  const bool drained = limit < 0 || pending.count() < limit;
+  if (error == errNone && drained && m_broughtIn >= kAnalyzedAfter) {
+    m_broughtIn = 0;
+    ServerRows owner;
+    if (m_connection.exec("SELECT pg_has_role(relowner, 'USAGE') FROM pg_class "
+                          "WHERE oid = 'wikuFind'::regclass",
+                          {}, &owner) == errNone &&
+        owner.count() == 1 && owner.text(0, 0) == QLatin1String("t"))
+      m_connection.exec("ANALYZE wikuFind");
+  }
   if (error == errNone && more) *more = queued() && mayWrite;
   return error;
 }

@@ -35,6 +35,8 @@ class ServerFinder : public Finder {
   ServerConnection& m_connection;
   // The last search's results and the companies' texts read for their places.
   std::unique_ptr<LastResults> m_last;
+  // Companies brought in since the index's statistics were last refreshed.
+  int m_broughtIn = 0;
 };
 
 }  // namespace store
