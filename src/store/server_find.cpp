@@ -186,24 +186,21 @@ int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, 
   // The same scores as for several words, each with the rows that have it: by the name's
   // trigrams, by the whole words' index, or (a tier holding many) along the index's order,
   // which the server chooses by how many rows it expects.
+  enum Value { Whole, Start, Word, Part, Unused };
   struct Tier {
     int score;
-    const char* condition;  // $3 and $4 the values picked below
+    const char* condition;
+    Value third, fourth;  // the values of $3 and $4
   };
   static const Tier kTiers[] = {
-      {5, "name LIKE $3"},
-      {4, "name LIKE $3 AND name NOT LIKE $4"},
-      {3, "name NOT LIKE $3 AND string_to_array(words, ' ') @> ARRAY[$4::text]"},
-      {2, "name NOT LIKE $3 AND words LIKE $3 AND words NOT LIKE $4"},
-      {1, "words NOT LIKE $3 AND parts LIKE $4"}};
+      {5, "name LIKE $3", Whole, Unused},
+      {4, "name LIKE $3 AND name NOT LIKE $4", Start, Whole},
+      {3, "name NOT LIKE $3 AND string_to_array(words, ' ') @> ARRAY[$4::text]", Start, Word},
+      {2, "name NOT LIKE $3 AND words LIKE $3 AND words NOT LIKE $4", Start, Whole},
+      {1, "words NOT LIKE $3 AND parts LIKE $4", Start, Part}};
   const QString literal = likeLiteral(word);
-  const QString whole = "% " + literal + " %", start = "% " + literal + '%';
-  const QString part = "% " + QString(QChar(findwords::kPartMark)) + literal + '%';
-  const QHash<int, QStringList> kValues{{5, {whole}},
-                                        {4, {start, whole}},
-                                        {3, {start, word}},
-                                        {2, {start, whole}},
-                                        {1, {start, part}}};
+  const QString patterns[] = {"% " + literal + " %", "% " + literal + '%', word,
+                              "% " + QString(QChar(findwords::kPartMark)) + literal + '%'};
   QStringList books{activeBook};
   for (const QString& book : kBooks)
     if (book != activeBook) books << book;
@@ -214,7 +211,8 @@ int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, 
       if (error != errNone || found.size() >= limit) break;
       if (tier.score == 1 && !findwords::looksInsideNumbers(word)) continue;
       ServerValues values{book, QString::number(limit - found.size())};
-      for (const QString& value : kValues.value(tier.score)) values << value;
+      for (const Value value : {tier.third, tier.fourth})
+        if (value != Unused) values << patterns[value];
       ServerRows rows;
       error = m_connection.exec(QStringLiteral("SELECT id, ref FROM wikuFind WHERE book = $1 AND "
                                                "%1 ORDER BY id LIMIT $2::bigint")
