@@ -40,6 +40,9 @@ class Database {
   // succeed, undone when one fails, so several rows are written together or not at all.
   // Called inside another transaction's steps, it joins that transaction.
   int inTransaction(const std::function<int()>& steps);
+  // Runs STEPS with the page cache held to SIZE (pages, or kibibytes when negative), the
+  // connection's own size back afterwards: for work that reads much once.
+  int withCacheSize(int size, const std::function<int()>& steps);
   void Close();
 
   struct Impl;

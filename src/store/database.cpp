@@ -1,4 +1,5 @@
 #include <QRegularExpression>
+#include <optional>
 
 #include "store/errors.h"
 #include "store/recordset_impl.h"
@@ -6,25 +7,22 @@
 namespace store {
 namespace {
 
-// A list read without a key walks its whole table, each page once: a few pages of cache cover
-// the walk down the tree, where the engine's default cache would keep megabytes of pages never
-// read again. A keyed list reads a few pages and leaves the cache to the reads that follow.
-// The connection's own cache size is back once the list is read.
-class ListScanCache {
+// The connection's page cache held to another size while an object lives, and given back after.
+class CacheSize {
  public:
-  ListScanCache(sqlite3* db, const Statement& statement) : m_db(db) {
-    if (!statement.params.isEmpty()) return;
+  // SIZE as the engine's setting takes it: pages, or kibibytes when negative.
+  CacheSize(sqlite3* db, int size) : m_db(db) {
     SqlStatement current;
     if (current.prepare(db, "PRAGMA cache_size") != SQLITE_OK || current.step() != SQLITE_ROW)
       return;
     m_saved = current.value(0);
-    executeStatement(db, "PRAGMA cache_size = 16");
+    executeStatement(db, "PRAGMA cache_size = " + QString::number(size));
   }
-  ~ListScanCache() {
+  ~CacheSize() {
     if (m_saved.isValid()) executeStatement(m_db, "PRAGMA cache_size = " + m_saved.toString());
   }
-  ListScanCache(const ListScanCache&) = delete;
-  ListScanCache& operator=(const ListScanCache&) = delete;
+  CacheSize(const CacheSize&) = delete;
+  CacheSize& operator=(const CacheSize&) = delete;
 
  private:
   sqlite3* m_db;
@@ -59,7 +57,11 @@ int Database::OpenRecordset(const Statement& statement, Recordset& recordset) {
 
 int Database::readTexts(const Statement& statement, const QString& column, QStringList& texts) {
   if (!isOpen()) return errDatabaseNotOpen;
-  const ListScanCache cache(d->db, statement);
+  // A list read without a key walks its whole table, each page once: a few pages of cache cover
+  // the walk down the tree, where the engine's default cache would keep megabytes of pages never
+  // read again. A keyed list reads a few pages and leaves the cache to the reads that follow.
+  std::optional<CacheSize> cache;
+  if (statement.params.isEmpty()) cache.emplace(d->db, 16);
   SqlStatement query;
   int rc = query.prepare(d->db, statement.text, statement.params);
   if (rc != SQLITE_OK) return errorFromSqlite(d->db, rc);
@@ -105,6 +107,12 @@ QStringList Database::columnNames(const QString& table) {
   for (int column = 0; column < statement.columnCount(); ++column)
     names << statement.columnName(column);
   return names;
+}
+
+int Database::withCacheSize(int size, const std::function<int()>& steps) {
+  if (!isOpen()) return errDatabaseNotOpen;
+  const CacheSize cache(d->db, size);
+  return steps();
 }
 
 int Database::inTransaction(const std::function<int()>& steps) {

@@ -165,30 +165,35 @@ int FindIndex::catchUp(int limit, bool* more) {
   // Most searches find nothing queued: no write lock is taken for them.
   if (more) *more = false;
   if (!queued()) return 0;
-  const int error = d->database.inTransaction([&] {
-    Query pending(d->database,
-                  "SELECT rowid, book, ref FROM wikuFindPending ORDER BY rowid LIMIT ?");
-    int error = pending.exec({limit < 0 ? -1 : limit});
-    qint64 lastRow = 0;
-    QSet<QString> done;
-    QList<QPair<QString, QString>> companies;
-    for (; error == 0 && pending.hasRow(); error = pending.next()) {
-      lastRow = pending.integer(0);
-      const QString book = pending.text(1), name = pending.text(2);
-      if (bookBit(book) < 0) continue;
-      const QString key = upperKey(name);
-      if (!done.contains(book + '\n' + key)) {
-        done.insert(book + '\n' + key);
-        companies.append({book, name});
+  // Companies are read once and their words written once: a smaller cache than the reads of
+  // the window need, or a first index of a large book would keep megabytes of pages in memory.
+  constexpr int kCatchUpCacheKiB = 500;
+  const int error = d->database.withCacheSize(-kCatchUpCacheKiB, [&] {
+    return d->database.inTransaction([&] {
+      Query pending(d->database,
+                    "SELECT rowid, book, ref FROM wikuFindPending ORDER BY rowid LIMIT ?");
+      int error = pending.exec({limit < 0 ? -1 : limit});
+      qint64 lastRow = 0;
+      QSet<QString> done;
+      QList<QPair<QString, QString>> companies;
+      for (; error == 0 && pending.hasRow(); error = pending.next()) {
+        lastRow = pending.integer(0);
+        const QString book = pending.text(1), name = pending.text(2);
+        if (bookBit(book) < 0) continue;
+        const QString key = upperKey(name);
+        if (!done.contains(book + '\n' + key)) {
+          done.insert(book + '\n' + key);
+          companies.append({book, name});
+        }
       }
-    }
-    for (const auto& [book, name] : companies) {
-      if (error == 0) error = d->removeCompany(book, upperKey(name));
-      CompanyTexts company;
-      if (error == 0 && d->reader.read(book, name, company)) error = d->addCompany(book, company);
-    }
-    Query clear(d->database, "DELETE FROM wikuFindPending WHERE rowid <= ?");
-    return error == 0 ? clear.exec({lastRow}) : error;
+      for (const auto& [book, name] : companies) {
+        if (error == 0) error = d->removeCompany(book, upperKey(name));
+        CompanyTexts company;
+        if (error == 0 && d->reader.read(book, name, company)) error = d->addCompany(book, company);
+      }
+      Query clear(d->database, "DELETE FROM wikuFindPending WHERE rowid <= ?");
+      return error == 0 ? clear.exec({lastRow}) : error;
+    });
   });
   if (more) *more = queued();
   return error;
