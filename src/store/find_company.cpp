@@ -24,7 +24,7 @@ QList<QStringList> CompanyReader::rows(const QString& table, const QString& colu
   return found;
 }
 
-bool CompanyReader::read(const QString& book, const QString& name, CompanyTexts& company) {
+bool CompanyReader::read(const QString& book, const QString& name, CompanyContent& company) {
   const Book tables(book);
   const QList<QStringList> ref = rows(tables.table(kRef), "ref", name, true);
   if (ref.isEmpty()) return false;

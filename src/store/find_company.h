@@ -13,7 +13,9 @@
 
 namespace store {
 
-struct CompanyTexts {
+// Every text of one company as the find index reads it (not the UTF-8 views of a whole book's
+// listing, CompanyTexts).
+struct CompanyContent {
   struct Contact {
     QString name;
     QStringList fields;  // ref10..ref14
@@ -29,7 +31,7 @@ class CompanyReader {
  public:
   explicit CompanyReader(Database& database) : m_database(database) {}
   // False when BOOK holds no company of that name (or it cannot be read).
-  bool read(const QString& book, const QString& name, CompanyTexts& company);
+  bool read(const QString& book, const QString& name, CompanyContent& company);
 
  private:
   // The rows of COLUMNS in TABLE whose ref equals NAME; FIRST_ONLY stops after one row.

@@ -106,7 +106,7 @@ struct FindIndex::Impl {
   }
 
   int removeCompany(const QString& book, const QString& key);
-  int addCompany(const QString& book, const CompanyTexts& company);
+  int addCompany(const QString& book, const CompanyContent& company);
   int numberHits(const QString& number, Hits& hits);
   int holdsEvery(qint64 docid, const QStringList& words, bool& holds);
   int searchOnce(const QStringList& words, const QString& activeBook, int limit, int named,
@@ -129,7 +129,7 @@ int FindIndex::Impl::removeCompany(const QString& book, const QString& key) {
   return 0;
 }
 
-int FindIndex::Impl::addCompany(const QString& book, const CompanyTexts& company) {
+int FindIndex::Impl::addCompany(const QString& book, const CompanyContent& company) {
   if (nextNumber < 0) {
     Query last(database, "SELECT max(docid) FROM wikuFindCompanies");
     const int error = last.exec();
@@ -188,7 +188,7 @@ int FindIndex::catchUp(int limit, bool* more) {
       }
       for (const auto& [book, name] : companies) {
         if (error == 0) error = d->removeCompany(book, upperKey(name));
-        CompanyTexts company;
+        CompanyContent company;
         if (error == 0 && d->reader.read(book, name, company)) error = d->addCompany(book, company);
       }
       Query clear(d->database, "DELETE FROM wikuFindPending WHERE rowid <= ?");
@@ -358,7 +358,7 @@ int FindIndex::search(const QString& text, const QString& activeBook, int limit,
 }
 
 FoundPlace FindIndex::place(const FoundCompany& company, const QString& text) {
-  CompanyTexts texts;
+  CompanyContent texts;
   if (!d->reader.read(company.book, company.name, texts)) return {};
   return placeIn(texts, text);
 }

@@ -66,9 +66,9 @@ class SearchedText {
 
 }  // namespace
 
-IndexedText indexedText(const CompanyTexts& company) {
+IndexedText indexedText(const CompanyContent& company) {
   QStringList values = company.fields;
-  for (const CompanyTexts::Contact& contact : company.contacts)
+  for (const CompanyContent::Contact& contact : company.contacts)
     values << contact.name << contact.fields;
   values << company.notes;
   const QStringList nameWords = findwords::words(company.name);
@@ -82,7 +82,7 @@ IndexedText indexedText(const CompanyTexts& company) {
           findwords::numberParts(nameWords + bodyWords).join(' ')};
 }
 
-FoundPlace placeIn(const CompanyTexts& texts, const QString& text) {
+FoundPlace placeIn(const CompanyContent& texts, const QString& text) {
   FoundPlace best;
   const QStringList words = findwords::words(text);
   struct Candidate {
@@ -91,7 +91,7 @@ FoundPlace placeIn(const CompanyTexts& texts, const QString& text) {
   QList<Candidate> candidates{{QString(), "ref", texts.name}};
   for (int i = 0; i < texts.fields.size(); ++i)
     candidates.append({QString(), referenceColumns().value(i), texts.fields[i]});
-  for (const CompanyTexts::Contact& contact : texts.contacts) {
+  for (const CompanyContent::Contact& contact : texts.contacts) {
     candidates.append({contact.name, "com", contact.name});
     for (int i = 0; i < contact.fields.size(); ++i)
       candidates.append({contact.name, contactColumns().value(i), contact.fields[i]});

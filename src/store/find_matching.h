@@ -15,9 +15,9 @@ namespace store {
 struct IndexedText {
   QString name, body, digits;
 };
-IndexedText indexedText(const CompanyTexts& company);
+IndexedText indexedText(const CompanyContent& company);
 
 // Where COMPANY holds the words of TEXT (see Finder::place); empty when nowhere.
-FoundPlace placeIn(const CompanyTexts& company, const QString& text);
+FoundPlace placeIn(const CompanyContent& company, const QString& text);
 
 }  // namespace store

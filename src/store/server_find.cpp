@@ -51,11 +51,11 @@ QString blanked(const QStringList& parts) {
 
 struct ServerFinder::LastResults {
   QList<FoundCompany> found;
-  QHash<QString, CompanyTexts> texts;  // by book, newline, name key
+  QHash<QString, CompanyContent> texts;  // by book, newline, name key
 
   // The texts of COMPANY, read together with those of the next results not read yet: a
   // window's rows ask for their places one after the other.
-  const CompanyTexts* textsOf(ServerConnection& connection, const FoundCompany& company);
+  const CompanyContent* textsOf(ServerConnection& connection, const FoundCompany& company);
 };
 
 ServerFinder::ServerFinder(ServerConnection& connection)
@@ -127,7 +127,7 @@ int ServerFinder::catchUp(int limit, bool* more) {
   for (const QString& book : kBooks) {
     const QStringList keys = keysOfBook.value(book);
     if (error != errNone || keys.isEmpty()) continue;
-    QHash<QString, CompanyTexts> companies;
+    QHash<QString, CompanyContent> companies;
     error = readServerCompanies(m_connection, book, keys, companies);
     if (error == errNone)
       error = m_connection.exec(
@@ -300,8 +300,8 @@ int ServerFinder::name(FoundCompany& company) {
   return errNone;
 }
 
-const CompanyTexts* ServerFinder::LastResults::textsOf(ServerConnection& connection,
-                                                       const FoundCompany& company) {
+const CompanyContent* ServerFinder::LastResults::textsOf(ServerConnection& connection,
+                                                         const FoundCompany& company) {
   const QString key = company.book + '\n' + nameKey(company.name);
   if (const auto read = texts.constFind(key); read != texts.cend()) return &*read;
   QHash<QString, QStringList> keysOfBook{{company.book, {nameKey(company.name)}}};
@@ -314,7 +314,7 @@ const CompanyTexts* ServerFinder::LastResults::textsOf(ServerConnection& connect
     ++taken;
   }
   for (auto book = keysOfBook.cbegin(); book != keysOfBook.cend(); ++book) {
-    QHash<QString, CompanyTexts> companies;
+    QHash<QString, CompanyContent> companies;
     if (readServerCompanies(connection, book.key(), book.value(), companies) != errNone)
       return nullptr;
     for (auto read = companies.cbegin(); read != companies.cend(); ++read)
@@ -325,7 +325,7 @@ const CompanyTexts* ServerFinder::LastResults::textsOf(ServerConnection& connect
 }
 
 FoundPlace ServerFinder::place(const FoundCompany& company, const QString& text) {
-  const CompanyTexts* companyTexts = m_last->textsOf(m_connection, company);
+  const CompanyContent* companyTexts = m_last->textsOf(m_connection, company);
   return companyTexts ? placeIn(*companyTexts, text) : FoundPlace();
 }
 

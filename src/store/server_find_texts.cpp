@@ -36,7 +36,7 @@ QString jsonArray(const QStringList& texts) {
 }
 
 int readServerCompanies(ServerConnection& connection, const QString& book, const QStringList& keys,
-                        QHash<QString, CompanyTexts>& companies) {
+                        QHash<QString, CompanyContent>& companies) {
   const Book tables(book);
   const ServerValues keyValues{jsonArray(keys)};
   const QStringList& referenceFields = referenceColumns();
@@ -59,7 +59,7 @@ int readServerCompanies(ServerConnection& connection, const QString& book, const
   if (error != errNone) return error;
 
   for (int i = 0; i < listed.count(); ++i) {
-    CompanyTexts& company = companies[listed.text(i, 0)];
+    CompanyContent& company = companies[listed.text(i, 0)];
     company.name = listed.text(i, 1);
     company.fields = QStringList(referenceFields.size(), QString());
   }

@@ -15,7 +15,7 @@ class ServerConnection;
 // The listed companies of BOOK among KEYS (name keys), by key; a key without a listed company
 // is left out.
 int readServerCompanies(ServerConnection& connection, const QString& book, const QStringList& keys,
-                        QHash<QString, CompanyTexts>& companies);
+                        QHash<QString, CompanyContent>& companies);
 
 // KEYS as one bound value: a JSON array, which the statements unpack.
 QString jsonArray(const QStringList& texts);
