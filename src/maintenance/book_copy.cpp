@@ -1,6 +1,7 @@
 #include "maintenance/book_copy.h"
 
 #include "maintenance/book_import.h"
+#include "store/book.h"
 #include "store/errors.h"
 
 namespace maintenance {
@@ -40,7 +41,7 @@ int copyBooks(store::BookStore& from, store::BookStore& to) {
     if (const int error = from.readSettings(settings)) return error;
     return to.inTransaction([&] {
       int error = store::errNone;
-      for (const char* prefix : {"clientes", "fornecedores"}) {
+      for (const QString& prefix : store::bookPrefixes()) {
         if (error == store::errNone) error = copyBook(from, to, store::Book(prefix));
       }
       if (error == store::errNone) error = to.writeSettings(settings);

@@ -46,6 +46,11 @@ const QList<BookTable>& bookTables() {
   return tables;
 }
 
+const QStringList& bookPrefixes() {
+  static const QStringList prefixes{"clientes", "fornecedores"};
+  return prefixes;
+}
+
 const QStringList& referenceColumns() {
   static const QStringList columns = numberedColumns(1, 9);
   return columns;

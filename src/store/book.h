@@ -24,6 +24,8 @@ const QList<BookTable>& bookTables();
 const QStringList& referenceColumns();
 // ref10..ref14 of RefComData: a contact's five fields.
 const QStringList& contactColumns();
+// The prefixes of the database's two books, customers first.
+const QStringList& bookPrefixes();
 
 class Book {
  public:

@@ -25,8 +25,9 @@ using namespace findschema;
 // are checked in the rows it gives: the engine's query would grow too deep.
 constexpr int kMostIndexedWords = 24;
 
+// A row's docid carries its book in its lowest bit: the book's place among the prefixes.
 int bookBit(const QString& book) {
-  return int(books().indexOf(book));
+  return int(bookPrefixes().indexOf(book));
 }
 
 // The engine's query for WORDS: each word quoted, so nothing in it is read as syntax (it holds
@@ -313,7 +314,7 @@ int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeB
   if (error != 0) return error;
   std::sort_heap(hits.begin(), hits.end(), better);
   for (size_t i = 0; i < hits.size(); ++i) {
-    FoundCompany company{books().value(int(hits[i].docid & 1)), QString(), hits[i].score,
+    FoundCompany company{bookPrefixes().value(int(hits[i].docid & 1)), QString(), hits[i].score,
                          hits[i].docid};
     // Only the companies on screen need their names; reading every one found would cost
     // more than the search.

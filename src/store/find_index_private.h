@@ -13,12 +13,6 @@ inline constexpr const char* kPartsTable = "wikuFindParts";        // the inner 
 inline constexpr const char* kCompanyTable = "wikuFindCompanies";  // its rows' companies
 inline constexpr const char* kPendingTable = "wikuFindPending";    // companies to bring in
 
-// The two books, whose bit in a row's docid tells them apart.
-inline const QStringList& books() {
-  static const QStringList names{"clientes", "fornecedores"};
-  return names;
-}
-
 // Makes the index ready (see FindIndex::prepare).
 int prepare(Database& database);
 // Drops whatever is left of the index and makes it anew with every company queued.

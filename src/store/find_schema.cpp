@@ -42,7 +42,7 @@ struct Trigger {
 // row's company are queued.
 QList<Trigger> triggers(Database& database) {
   QList<Trigger> list;
-  for (const QString& book : books()) {
+  for (const QString& book : bookPrefixes()) {
     for (const char* suffix : kBookSuffixes) {
       const QString table = Book(book).table(suffix);
       if (!database.columnNames(table).contains("ref", Qt::CaseInsensitive)) continue;
@@ -71,7 +71,7 @@ QString objectSql(Database& database, const QString& name) {
 
 int queueEveryCompany(Database& database) {
   int error = database.Execute("DELETE FROM wikuFindPending");
-  for (const QString& book : books()) {
+  for (const QString& book : bookPrefixes()) {
     const QString table = Book(book).table(kRef);
     if (error == 0 && database.hasTable(table))
       error = database.Execute(QString("INSERT INTO wikuFindPending (book, ref) "

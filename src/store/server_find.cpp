@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "store/book.h"
 #include "store/errors.h"
 #include "store/find_matching.h"
 #include "store/find_words.h"
@@ -26,8 +27,6 @@ constexpr int kTextsReadTogether = 20;
 
 // Companies brought in after which the index's statistics are refreshed.
 constexpr int kAnalyzedAfter = 1000;
-
-const QStringList kBooks{QStringLiteral("clientes"), QStringLiteral("fornecedores")};
 
 // WORD as a LIKE pattern's literal part. The words hold only letters and digits; the pattern's
 // own characters are escaped all the same, so that a text is never read as a pattern.
@@ -98,13 +97,13 @@ int ServerFinder::catchUp(int limit, bool* more) {
   for (int i = 0; i < pending.count(); ++i) {
     ids << pending.text(i, 0);
     const QString book = pending.text(i, 1), key = pending.text(i, 2);
-    if (!kBooks.contains(book) || seen.contains(book + '\n' + key)) continue;
+    if (!bookPrefixes().contains(book) || seen.contains(book + '\n' + key)) continue;
     seen.insert(book + '\n' + key);
     keysOfBook[book] << key;
   }
   // The same companies' later rows come along: a company changed in several tables, or again,
   // is read and written once rather than once for each.
-  for (const QString& book : kBooks) {
+  for (const QString& book : bookPrefixes()) {
     const QStringList keys = keysOfBook.value(book);
     if (error != errNone || keys.isEmpty() || limit < 0) continue;
     ServerRows later;
@@ -124,7 +123,7 @@ int ServerFinder::catchUp(int limit, bool* more) {
         "SELECT pg_advisory_xact_lock(hashtext('wikuFind'), h) FROM "
         "(SELECT DISTINCT hashtext(c) AS h FROM json_array_elements_text($1::json) c ORDER BY h) s",
         {jsonArray(seen.values())});
-  for (const QString& book : kBooks) {
+  for (const QString& book : bookPrefixes()) {
     const QStringList keys = keysOfBook.value(book);
     if (error != errNone || keys.isEmpty()) continue;
     QHash<QString, CompanyContent> companies;
@@ -202,7 +201,7 @@ int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, 
   const QString patterns[] = {"% " + literal + " %", "% " + literal + '%', word,
                               "% " + QString(QChar(findwords::kPartMark)) + literal + '%'};
   QStringList books{activeBook};
-  for (const QString& book : kBooks)
+  for (const QString& book : bookPrefixes())
     if (book != activeBook) books << book;
   // One snapshot for all tiers, so that a company brought in meanwhile is not found twice.
   int error = m_connection.begin("ISOLATION LEVEL REPEATABLE READ READ ONLY");
@@ -231,7 +230,7 @@ int ServerFinder::searchOnce(const QStringList& words, const QString& activeBook
                              QList<FoundCompany>& found) {
   // A word alone, the most that is typed, is read a tier of equal scores at a time: its first
   // page is found without scoring every company that holds it.
-  if (words.size() == 1 && kBooks.contains(activeBook))
+  if (words.size() == 1 && bookPrefixes().contains(activeBook))
     return searchOneWord(words.first(), activeBook, limit, found);
   // Every word starts a word of the company, or, a number, is inside one of its numbers; a
   // name's word scores before another, a whole word before a start, a start before a part.

@@ -14,7 +14,6 @@
 namespace store {
 namespace {
 
-const QStringList kBooks{QStringLiteral("clientes"), QStringLiteral("fornecedores")};
 const char* const kSuffixes[] = {kRef, kRefData, kRefCom, kRefComData, kRefMemo};
 
 // The three changes a trigger is made for, each seeing its changed rows as a whole (one queue
@@ -33,7 +32,7 @@ QString triggerName(const QString& table, const char* event) {
 
 QStringList triggerStatements() {
   QStringList statements;
-  for (const QString& book : kBooks) {
+  for (const QString& book : bookPrefixes()) {
     for (const char* suffix : kSuffixes) {
       const QString table = Book(book).table(suffix);
       for (const Event& event : kEvents)
@@ -104,7 +103,7 @@ bool indexWhole(ServerConnection& connection) {
       indexes.count() != 1 || indexes.number(0, 0) != kIndexes.size())
     return false;
   QStringList tables;
-  for (const QString& book : kBooks)
+  for (const QString& book : bookPrefixes())
     for (const char* suffix : kSuffixes) tables << Book(book).table(suffix).toLower();
   ServerRows triggers;
   const int error = connection.exec(
@@ -117,7 +116,7 @@ bool indexWhole(ServerConnection& connection) {
 
 int queueEveryCompany(ServerConnection& connection) {
   int error = errNone;
-  for (const QString& book : kBooks)
+  for (const QString& book : bookPrefixes())
     if (error == errNone)
       error =
           connection.exec(QStringLiteral("INSERT INTO wikuFindPending (book, refkey) "
