@@ -91,14 +91,19 @@ int createTriggers(Database& database) {
 }
 
 // Whether the rows of the text tables and of their companies are the same ones: a file changed
-// by hand may have lost rows of one of them.
+// by hand may have lost rows of one of them. The counts walk whole tables once each: a few pages
+// of cache cover that, as for any list read without a key.
 bool rowsAgree(Database& database) {
-  Query query(database,
-              "SELECT (SELECT count(*) FROM wikuFind_docsize) = "
-              "(SELECT count(*) FROM wikuFindCompanies) AND "
-              "(SELECT count(*) FROM wikuFindParts_docsize) = "
-              "(SELECT count(*) FROM wikuFindCompanies)");
-  return query.exec() == 0 && query.hasRow() && query.integer(0) == 1;
+  bool agree = false;
+  database.withCacheSize(16, [&] {
+    Query query(database,
+                "SELECT companies = (SELECT count(*) FROM wikuFind_docsize) AND "
+                "companies = (SELECT count(*) FROM wikuFindParts_docsize) "
+                "FROM (SELECT count(*) AS companies FROM wikuFindCompanies)");
+    agree = query.exec() == 0 && query.hasRow() && query.integer(0) == 1;
+    return 0;
+  });
+  return agree;
 }
 
 // Whether the full-text index still answers for the newest company: the engine reads an index
