@@ -21,6 +21,7 @@ QList<QStringList> CompanyReader::rows(const QString& table, const QString& colu
     for (int i = 0; i < count; ++i) row << query->text(i);
     found << row;
   }
+  query->reset();
   return found;
 }
 

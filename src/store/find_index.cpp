@@ -80,6 +80,30 @@ int pointsIn(const Hits& hits, qint64 docid) {
   return at != hits.end() && at->first == docid ? at->second : 0;
 }
 
+// A company found, with what its words are worth.
+struct Hit {
+  qint64 docid;
+  int score;
+};
+
+// The order of the results: the active book's first, the better first, then the index's order.
+struct Ranking {
+  int activeBit;
+  bool isActive(qint64 docid) const { return (docid & 1) == activeBit; }
+  bool operator()(const Hit& a, const Hit& b) const {
+    if (isActive(a.docid) != isActive(b.docid)) return isActive(a.docid);
+    if (a.score != b.score) return a.score > b.score;
+    return a.docid < b.docid;
+  }
+};
+
+// The best LIMIT of HITS, best first.
+void keepBest(std::vector<Hit>& hits, const Ranking& ranking, int limit) {
+  const auto end = hits.begin() + qMin<qsizetype>(qMax(limit, 0), qsizetype(hits.size()));
+  std::partial_sort(hits.begin(), end, hits.end(), ranking);
+  hits.erase(end, hits.end());
+}
+
 const char* const kScoredMatch =
     "SELECT docid, matchinfo(wikuFind, 'b') FROM wikuFind WHERE wikuFind MATCH ? ORDER BY docid";
 
@@ -105,11 +129,19 @@ struct FindIndex::Impl {
     if (!query) query = std::make_unique<Query>(database, text);
     return *query;
   }
+  // Ends the reads a search stopped early or left on their one row, which would keep the file
+  // locked against other programs' writes while the results are on screen.
+  void endReads() {
+    for (const auto& [text, query] : statements) query->reset();
+  }
 
   int removeCompany(const QString& book, const QString& key);
   int addCompany(const QString& book, const CompanyContent& company);
   int numberHits(const QString& number, Hits& hits);
   int holdsEvery(qint64 docid, const QStringList& words, bool& holds);
+  int bestOfOneWord(const QString& word, const Ranking& ranking, int limit, std::vector<Hit>& hits);
+  int bestOfAll(const QStringList& words, const Ranking& ranking, int limit,
+                std::vector<Hit>& hits);
   int searchOnce(const QStringList& words, const QString& activeBook, int limit, int named,
                  QList<FoundCompany>& found);
   int nameOf(FoundCompany& company);
@@ -121,10 +153,11 @@ int FindIndex::Impl::removeCompany(const QString& book, const QString& key) {
   for (int error = rows.exec({book, key}); error == 0 && rows.hasRow(); error = rows.next())
     docids << rows.integer(0);
   Query& text = statement("DELETE FROM wikuFind WHERE docid = ?");
+  Query& names = statement("DELETE FROM wikuFindNames WHERE docid = ?");
   Query& parts = statement("DELETE FROM wikuFindParts WHERE docid = ?");
   Query& company = statement("DELETE FROM wikuFindCompanies WHERE docid = ?");
   for (const qint64 docid : docids) {
-    for (Query* row : {&text, &parts, &company})
+    for (Query* row : {&text, &names, &parts, &company})
       if (const int error = row->exec({docid}); error != 0) return error;
   }
   return 0;
@@ -145,6 +178,9 @@ int FindIndex::Impl::addCompany(const QString& book, const CompanyContent& compa
   if (error != 0) return error;
   Query& textRow = statement("INSERT INTO wikuFind (docid, name, body) VALUES (?, ?, ?)");
   error = textRow.exec({docid, text.name, text.body});
+  if (error != 0) return error;
+  Query& nameRow = statement("INSERT INTO wikuFindNames (docid, name) VALUES (?, ?)");
+  error = nameRow.exec({docid, text.name});
   if (error != 0) return error;
   Query& partsRow = statement("INSERT INTO wikuFindParts (docid, parts) VALUES (?, ?)");
   return partsRow.exec({docid, text.digits});
@@ -242,8 +278,59 @@ int FindIndex::Impl::holdsEvery(qint64 docid, const QStringList& words, bool& ho
   return 0;
 }
 
-int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeBook, int limit,
-                                int named, QList<FoundCompany>& found) {
+// A word alone is read a tier of equal points at a time, best first: the names that hold it
+// (whole or as a start), then the other words whole, as a start, and inside numbers, each in
+// the index's order. The engine hands a list out as it reads it, so reading stops once the
+// active book's rows fill the page: every row after could only come later.
+int FindIndex::Impl::bestOfOneWord(const QString& word, const Ranking& ranking, int limit,
+                                   std::vector<Hit>& hits) {
+  int active = 0;
+  const auto take = [&](qint64 docid, int score) {
+    hits.push_back({docid, score});
+    if (ranking.isActive(docid)) ++active;
+  };
+  const Terms terms = termsOf({word});
+  Query& names = statement(
+      "SELECT docid, matchinfo(wikuFindNames, 'b') FROM wikuFindNames WHERE wikuFindNames MATCH ?");
+  int error = names.exec({terms.match});
+  for (; error == 0 && names.hasRow(); error = names.next())
+    take(names.integer(0), scoreOf(names.bytes(1), terms, 1));
+  std::vector<qint64> seen;  // the companies of the tiers read, by docid
+  for (const Hit& hit : hits) seen.push_back(hit.docid);
+  std::sort(seen.begin(), seen.end());
+  struct Tier {
+    const char* sql;
+    QString match;
+    int points;
+  };
+  const char* const kWords = "SELECT docid FROM wikuFind WHERE wikuFind MATCH ? ORDER BY docid";
+  QList<Tier> tiers{{kWords, QString("\"%1\"").arg(word), 3},
+                    {kWords, QString("\"%1*\"").arg(word), 2}};
+  if (findwords::looksInsideNumbers(word))
+    tiers.append({"SELECT docid FROM wikuFindParts WHERE wikuFindParts MATCH ? ORDER BY docid",
+                  QString("\"%1%2*\"").arg(QChar(findwords::kPartMark), word), 1});
+  for (const Tier& tier : tiers) {
+    if (error != 0 || active >= limit) break;
+    const size_t before = hits.size();
+    Query& rows = statement(tier.sql);
+    for (error = rows.exec({tier.match}); error == 0 && rows.hasRow() && active < limit;
+         error = rows.next()) {
+      if (!std::binary_search(seen.begin(), seen.end(), rows.integer(0)))
+        take(rows.integer(0), tier.points);
+    }
+    // The tier's own rows came by docid: they join the others in order.
+    const size_t oldSeen = seen.size();
+    for (size_t i = before; i < hits.size(); ++i) seen.push_back(hits[i].docid);
+    std::inplace_merge(seen.begin(), seen.begin() + qsizetype(oldSeen), seen.end());
+  }
+  if (error != 0) return error;
+  keepBest(hits, ranking, limit);
+  return 0;
+}
+
+// Several words: every company holding them all is scored, and the best LIMIT kept.
+int FindIndex::Impl::bestOfAll(const QStringList& words, const Ranking& ranking, int limit,
+                               std::vector<Hit>& hits) {
   // Words beyond the most the engine takes in one query are checked in the rows it gives.
   const QStringList checked = words.mid(kMostIndexedWords);
   QStringList texts;
@@ -253,25 +340,13 @@ int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeB
       texts << word;
       continue;
     }
-    Hits hits;
-    if (const int error = numberHits(word, hits); error != 0) return error;
-    numbers.push_back(std::move(hits));
+    Hits found;
+    if (const int error = numberHits(word, found); error != 0) return error;
+    numbers.push_back(std::move(found));
   }
-  struct Hit {
-    qint64 docid;
-    int score;
-  };
-  const int activeBit = bookBit(activeBook);
-  const auto better = [&](const Hit& a, const Hit& b) {
-    const bool aActive = (a.docid & 1) == activeBit, bActive = (b.docid & 1) == activeBit;
-    if (aActive != bActive) return aActive;
-    if (a.score != b.score) return a.score > b.score;
-    return a.docid < b.docid;
-  };
   // Only the best LIMIT rows are kept as they come, the worst of them on top of the heap: a
   // common word's hundred thousand rows need no more room than a rare one's.
   const size_t kept = size_t(qMax(limit, 0));
-  std::vector<Hit> hits;
   hits.reserve(qMin<size_t>(kept, 1024));
   // A company the words found, if the numbers and the checked words are in it too.
   const auto consider = [&](qint64 docid, int score) {
@@ -287,11 +362,11 @@ int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeB
     const Hit hit{docid, score};
     if (hits.size() < kept) {
       hits.push_back(hit);
-      std::push_heap(hits.begin(), hits.end(), better);
-    } else if (kept > 0 && better(hit, hits.front())) {
-      std::pop_heap(hits.begin(), hits.end(), better);
+      std::push_heap(hits.begin(), hits.end(), ranking);
+    } else if (kept > 0 && ranking(hit, hits.front())) {
+      std::pop_heap(hits.begin(), hits.end(), ranking);
       hits.back() = hit;
-      std::push_heap(hits.begin(), hits.end(), better);
+      std::push_heap(hits.begin(), hits.end(), ranking);
     }
     return 0;
   };
@@ -312,7 +387,17 @@ int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeB
       error = consider(at->first, at->second);
   }
   if (error != 0) return error;
-  std::sort_heap(hits.begin(), hits.end(), better);
+  std::sort_heap(hits.begin(), hits.end(), ranking);
+  return 0;
+}
+
+int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeBook, int limit,
+                                int named, QList<FoundCompany>& found) {
+  const Ranking ranking{bookBit(activeBook)};
+  std::vector<Hit> hits;
+  int error = words.size() == 1 ? bestOfOneWord(words.first(), ranking, limit, hits)
+                                : bestOfAll(words, ranking, limit, hits);
+  if (error != 0) return error;
   for (size_t i = 0; i < hits.size(); ++i) {
     FoundCompany company{bookPrefixes().value(int(hits[i].docid & 1)), QString(), hits[i].score,
                          hits[i].docid};
@@ -338,7 +423,9 @@ int FindIndex::Impl::nameOf(FoundCompany& company) {
 }
 
 int FindIndex::name(FoundCompany& company) {
-  return d->nameOf(company);
+  const int error = d->nameOf(company);
+  d->endReads();
+  return error;
 }
 
 int FindIndex::search(const QString& text, const QString& activeBook, int limit,
@@ -350,12 +437,15 @@ int FindIndex::search(const QString& text, const QString& activeBook, int limit,
   std::stable_sort(words.begin(), words.end(),
                    [](const QString& a, const QString& b) { return a.size() > b.size(); });
   int error = d->searchOnce(words, activeBook, limit, named, found);
+  d->endReads();
   if (error == 0 || error == errLocked) return error;
   // The engine refused the index (damaged): made anew and searched again.
   found.clear();
   error = findschema::rebuild(d->database);
   if (error == 0) error = catchUp(-1);
-  return error == 0 ? d->searchOnce(words, activeBook, limit, named, found) : error;
+  if (error == 0) error = d->searchOnce(words, activeBook, limit, named, found);
+  d->endReads();
+  return error;
 }
 
 FoundPlace FindIndex::place(const FoundCompany& company, const QString& text) {

@@ -9,6 +9,7 @@
 namespace store::findschema {
 
 inline constexpr const char* kTextTable = "wikuFind";              // the full-text table
+inline constexpr const char* kNamesTable = "wikuFindNames";        // the names' words alone
 inline constexpr const char* kPartsTable = "wikuFindParts";        // the inner parts of numbers
 inline constexpr const char* kCompanyTable = "wikuFindCompanies";  // its rows' companies
 inline constexpr const char* kPendingTable = "wikuFindPending";    // companies to bring in

@@ -19,12 +19,19 @@ namespace {
 const char* const kTextTableSql =
     "CREATE VIRTUAL TABLE wikuFind USING fts4(name, body, "
     "tokenize=unicode61 \"remove_diacritics=1\", prefix=\"1,2\")";
+// The names' words once more, on their own: a word typed alone finds the names holding it first,
+// and the other words from the start of their lists on, stopping once the page is full.
+const char* const kNamesTableSql =
+    "CREATE VIRTUAL TABLE wikuFindNames USING fts4(name, "
+    "tokenize=unicode61 \"remove_diacritics=1\", prefix=\"1,2\")";
 const char* const kPartsTableSql =
     "CREATE VIRTUAL TABLE wikuFindParts USING fts4(parts, "
     "tokenize=unicode61 \"remove_diacritics=1\")";
 
 QStringList tableStatements() {
-  return {kTextTableSql, kPartsTableSql,
+  return {kTextTableSql,
+          kNamesTableSql,
+          kPartsTableSql,
           "CREATE TABLE wikuFindCompanies "
           "(docid INTEGER PRIMARY KEY, book TEXT, name TEXT, nameKey TEXT)",
           "CREATE INDEX wikuFindCompanies_key ON wikuFindCompanies (book, nameKey)",
@@ -98,6 +105,7 @@ bool rowsAgree(Database& database) {
   database.withCacheSize(16, [&] {
     Query query(database,
                 "SELECT companies = (SELECT count(*) FROM wikuFind_docsize) AND "
+                "companies = (SELECT count(*) FROM wikuFindNames_docsize) AND "
                 "companies = (SELECT count(*) FROM wikuFindParts_docsize) "
                 "FROM (SELECT count(*) AS companies FROM wikuFindCompanies)");
     agree = query.exec() == 0 && query.hasRow() && query.integer(0) == 1;
@@ -128,14 +136,14 @@ int rebuild(Database& database) {
     int error = 0;
     for (const Trigger& trigger : triggers(database))
       if (error == 0) error = database.Execute("DROP TRIGGER IF EXISTS " + trigger.name);
-    for (const char* table : {kTextTable, kPartsTable, kCompanyTable, kPendingTable})
+    for (const char* table : {kTextTable, kNamesTable, kPartsTable, kCompanyTable, kPendingTable})
       if (error == 0) error = database.Execute(QString("DROP TABLE IF EXISTS ") + table);
     for (const QString& statement : tableStatements())
       if (error == 0) error = database.Execute(statement);
     // The engine merges the index's pieces a little after each write rather than all at once
     // when many have piled up: a first index, built in many small steps, would otherwise
     // stop the window for seconds at a time. The setting is kept in the file.
-    for (const char* table : {kTextTable, kPartsTable})
+    for (const char* table : {kTextTable, kNamesTable, kPartsTable})
       if (error == 0)
         error = database.Execute(QString("INSERT INTO %1 (%1) VALUES ('automerge=8')").arg(table));
     if (error == 0) error = createTriggers(database);
@@ -146,6 +154,7 @@ int rebuild(Database& database) {
 
 int prepare(Database& database) {
   const bool tablesInPlace = objectSql(database, kTextTable) == kTextTableSql &&
+                             objectSql(database, kNamesTable) == kNamesTableSql &&
                              objectSql(database, kPartsTable) == kPartsTableSql &&
                              !objectSql(database, kCompanyTable).isEmpty() &&
                              !objectSql(database, kPendingTable).isEmpty();

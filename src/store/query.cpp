@@ -58,6 +58,11 @@ int Query::next() {
   return m_hasRow || rc == SQLITE_DONE ? errNone : errorFromSqlite(d->db, rc);
 }
 
+void Query::reset() {
+  m_hasRow = false;
+  if (d->prepareError == errNone) sqlite3_reset(d->statement.handle());
+}
+
 void Query::bind(int index, QStringView text, bool emptyAsNull) {
   if (d->prepareError != errNone) return;
   sqlite3_stmt* handle = d->unbound();

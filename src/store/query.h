@@ -26,6 +26,9 @@ class Query {
   int exec(const QVariantList& params = {});
   bool hasRow() const { return m_hasRow; }
   int next();
+  // Ends a read left before its end: until then the file stays locked against other programs'
+  // writes.
+  void reset();
   // The fast way for writes of many rows: values bound one by one (a text as UTF-8 without an
   // object per value, an empty one as Null when EMPTY_AS_NULL), then run once. A failed bind
   // is returned by run.

@@ -288,6 +288,47 @@ class TestFind : public QObject {
              QStringLiteral("Coimbra"));
   }
 
+  // A word alone is read a tier of equal scores at a time and stops once a page is full: each
+  // page is the start of the whole order, whatever order the companies were added in, the
+  // other book's after all of the active one's. Another program may write once it is read.
+  void aFirstPageIsTheBestOfAll_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a word") << "lago"
+                            << QStringList{"Lago Azul", "Lagoa Verde", "Casa Um", "Casa Dois",
+                                           "Lago Norte [Suppliers]"};
+    QTest::newRow("a number") << "789"
+                              << QStringList{"Loja 789", "Loja 78901", "Casa Tres", "Casa Quatro",
+                                             "Casa Cinco"};
+  }
+  void aFirstPageIsTheBestOfAll() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    m_books->addReference(kSuppliers, "Lago Norte");                // the other book
+    m_books->addReference(kCustomers, "Casa Dois", {"Lagoas"});     // a start elsewhere
+    m_books->addReference(kCustomers, "Casa Cinco", {"55 44789"});  // inside a number
+    m_books->addReference(kCustomers, "Loja 78901");                // a start of the name
+    m_books->addReference(kCustomers, "Casa Um", {"Lago 1"});       // a whole word elsewhere
+    m_books->addReference(kCustomers, "Casa Quatro", {"7890"});     // a start elsewhere
+    m_books->addReference(kCustomers, "Lagoa Verde");               // a start of the name
+    m_books->addReference(kCustomers, "Casa Tres", {"", "789"});    // a whole word elsewhere
+    m_books->addReference(kCustomers, "Lago Azul");                 // a whole word of the name
+    m_books->addReference(kCustomers, "Loja 789");                  // a whole word of the name
+    const std::unique_ptr<store::Finder> finder = m_books->books().makeFinder();
+    QCOMPARE(finder->prepare(), 0);
+    QCOMPARE(finder->catchUp(-1), 0);
+    for (int limit = 1; limit <= expected.size() + 1; ++limit) {
+      QList<store::FoundCompany> found;
+      QCOMPARE(finder->search(typed, kCustomers, limit, found), 0);
+      QStringList names;
+      for (const store::FoundCompany& company : found)
+        names << company.name + (company.book == kCustomers ? "" : " [Suppliers]");
+      QCOMPARE(names, expected.mid(0, limit));
+      finder->place(found.first(), typed);
+      exec("UPDATE clientesRefData SET ref9 = ? WHERE ref = 'Casa Um'", {QString::number(limit)});
+    }
+  }
+
   void indexFollowsEveryChange_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("typed");
