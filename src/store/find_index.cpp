@@ -1,5 +1,6 @@
 #include "store/find_index.h"
 
+#include <QCache>
 #include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
@@ -121,6 +122,11 @@ struct FindIndex::Impl {
   Database& database;
   CompanyReader reader;
   qint64 nextNumber = -1;  // the next docid, without its book bit
+  // The names and texts of the companies last shown, by docid: a person types a word key by
+  // key, and each key shows mostly the companies the key before showed. A changed company
+  // gets a new docid when it is brought in; the caches are emptied then all the same.
+  QCache<qint64, QString> names{1000};
+  QCache<qint64, CompanyContent> contents{100};
   std::map<QString, std::unique_ptr<Query>> statements;
 
   // The statement of that text, prepared once for this index object.
@@ -232,6 +238,8 @@ int FindIndex::catchUp(int limit, bool* more) {
       return error == 0 ? clear.exec({lastRow}) : error;
     });
   });
+  d->names.clear();
+  d->contents.clear();
   if (more) *more = queued();
   return error;
 }
@@ -413,12 +421,17 @@ int FindIndex::Impl::searchOnce(const QStringList& words, const QString& activeB
 }
 
 int FindIndex::Impl::nameOf(FoundCompany& company) {
+  if (const QString* name = names.object(company.docid)) {
+    company.name = *name;
+    return 0;
+  }
   Query& row = statement("SELECT name FROM wikuFindCompanies WHERE docid = ?");
   const int error = row.exec({company.docid});
   if (error != 0) return error;
   // A row without its company means the index was damaged.
   if (!row.hasRow()) return errCorrupt;
   company.name = row.text(0);
+  names.insert(company.docid, new QString(company.name));
   return 0;
 }
 
@@ -449,9 +462,14 @@ int FindIndex::search(const QString& text, const QString& activeBook, int limit,
 }
 
 FoundPlace FindIndex::place(const FoundCompany& company, const QString& text) {
-  CompanyContent texts;
-  if (!d->reader.read(company.book, company.name, texts)) return {};
-  return placeIn(texts, text);
+  const CompanyContent* texts = d->contents.object(company.docid);
+  if (!texts) {
+    auto read = std::make_unique<CompanyContent>();
+    if (!d->reader.read(company.book, company.name, *read)) return {};
+    texts = read.get();
+    d->contents.insert(company.docid, read.release());
+  }
+  return placeIn(*texts, text);
 }
 
 }  // namespace store
