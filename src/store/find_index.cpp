@@ -462,6 +462,13 @@ int FindIndex::search(const QString& text, const QString& activeBook, int limit,
 }
 
 FoundPlace FindIndex::place(const FoundCompany& company, const QString& text) {
+  // The name comes first in the window's order: when it holds every word, no other field can
+  // be the place, and nothing else of the company needs reading.
+  CompanyContent name;
+  name.name = company.name;
+  int held = 0, words = 0;
+  const FoundPlace inName = placeIn(name, text, &held, &words);
+  if (held == words) return inName;
   const CompanyContent* texts = d->contents.object(company.docid);
   if (!texts) {
     auto read = std::make_unique<CompanyContent>();

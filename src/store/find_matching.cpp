@@ -82,9 +82,10 @@ IndexedText indexedText(const CompanyContent& company) {
           findwords::numberParts(nameWords + bodyWords).join(' ')};
 }
 
-FoundPlace placeIn(const CompanyContent& texts, const QString& text) {
+FoundPlace placeIn(const CompanyContent& texts, const QString& text, int* held, int* wordCount) {
   FoundPlace best;
   const QStringList words = findwords::words(text);
+  if (wordCount) *wordCount = int(words.size());
   struct Candidate {
     QString contact, column, value;
   };
@@ -116,6 +117,7 @@ FoundPlace placeIn(const CompanyContent& texts, const QString& text) {
       best = {candidate.contact, candidate.column, candidate.value, start, length};
     }
   }
+  if (held) *held = bestCount;
   return best;
 }
 

@@ -17,7 +17,9 @@ struct IndexedText {
 };
 IndexedText indexedText(const CompanyContent& company);
 
-// Where COMPANY holds the words of TEXT (see Finder::place); empty when nowhere.
-FoundPlace placeIn(const CompanyContent& company, const QString& text);
+// Where COMPANY holds the words of TEXT (see Finder::place); empty when nowhere. HELD, when
+// given, gets how many of TEXT's words that place holds, and WORDS how many there are.
+FoundPlace placeIn(const CompanyContent& company, const QString& text, int* held = nullptr,
+                   int* words = nullptr);
 
 }  // namespace store
