@@ -45,7 +45,8 @@ int runChild(const QString& mode, const QString& folder) {
     return 1;
   }
   out << "RESULT " << s.shownMiB << ' ' << s.keystrokes << ' ' << s.keyMs << ' ' << s.rawMs << ' '
-      << s.ratio << ' ' << s.slowestKeyMs << ' ' << s.searchedMiB << "\n";
+      << s.ratio << ' ' << s.slowestKeyMs << ' ' << s.searchedMiB << ' ' << s.searchMs << ' '
+      << s.searchRatio << "\n";
   return 0;
 }
 
@@ -123,17 +124,19 @@ int main(int argc, char* argv[]) {
                           ? qMax(1, qEnvironmentVariableIntValue("WIKU_BENCH_REPEATS"))
                           : 3;
   out << "later starts (" << repeats << "), each: start-up peak, keystrokes, key to results "
-      << "(median), raw full-text query (median), median ratio, slowest key, peak after\n";
+      << "(median), raw full-text query (median), median ratio, slowest key, peak after; "
+      << "the search alone (median) and its median ratio to the raw query\n";
   for (int run = 0; run < repeats; ++run) {
     const QList<double> s = child(kSearch, folder.path());
-    if (s.size() != 7) {
+    if (s.size() != 9) {
       QTextStream(stderr) << "wiku-bench-find: a search run failed\n";
       return 1;
     }
     out << "  " << s[0] << " MiB  " << int(s[1]) << "  " << ms(s[2]) << "  " << ms(s[3]) << "  "
         << QString::number(s[4], 'f', 2) << "  " << ms(s[5]) << "  " << s[6] << " MiB (+"
         << QString::number(100 * (s[6] / (indexed ? s[0] : first[0]) - 1), 'f', 1) << " % over "
-        << (indexed ? "its start-up)\n" : "the first start)\n");
+        << (indexed ? "its start-up)" : "the first start)") << ";  search alone " << ms(s[7])
+        << "  " << QString::number(s[8], 'f', 2) << "\n";
     out.flush();
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextStream>
 #include <QTreeView>
 #include <QWindow>
 #include <algorithm>
@@ -111,22 +112,36 @@ QString measureSearches(const QString& folder, Searches& out) {
   out.searchedMiB = peakResidentMiB();
   RawFts raw(folder + "/wiKu.mdb");
   if (!raw.isOpen() || !raw.indexBuilt()) return "the index is not in place";
-  std::vector<double> ours, raws, ratios;
+  // The search alone, as the window makes it at a key: the best page, no names or places.
+  constexpr int kPage = 200;
+  const bool printKeys = qEnvironmentVariableIsSet("WIKU_BENCH_KEYS");
+  std::vector<double> ours, searches, raws, ratios, searchRatios;
   const bool typed = typeEveryQuery([&](const QString& text, double keyMs) {
     QElapsedTimer timer;
     timer.start();
+    QList<store::FoundCompany> found;
+    if (finder->search(text, QStringLiteral("clientes"), kPage, found, 0) != 0) return false;
+    const double searchMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
     if (raw.query(text) < 0) return false;
-    const double rawMs = timer.nsecsElapsed() / 1e6;
+    const double rawMs = std::max(timer.nsecsElapsed() / 1e6, 1e-3);
     ours.push_back(keyMs);
+    searches.push_back(searchMs);
     raws.push_back(rawMs);
-    ratios.push_back(keyMs / std::max(rawMs, 1e-3));
+    ratios.push_back(keyMs / rawMs);
+    searchRatios.push_back(searchMs / rawMs);
+    if (printKeys)
+      QTextStream(stderr) << "key " << QString(text).replace(' ', '_').leftJustified(16) << ' '
+                          << keyMs << " ms, search " << searchMs << " ms, raw " << rawMs << " ms\n";
     return true;
   });
   if (!typed) return "a key or the raw query failed";
   out.keystrokes = int(ours.size());
   out.keyMs = median(ours);
+  out.searchMs = median(searches);
   out.rawMs = median(raws);
   out.ratio = median(ratios);
+  out.searchRatio = median(searchRatios);
   out.slowestKeyMs = *std::max_element(ours.begin(), ours.end());
   find.close();
   window->close();

@@ -15,14 +15,16 @@ struct FirstStart {
 };
 
 // A later start, the index in place: every keystroke of the typed queries that leaves three
-// or more characters, timed from the key to the results painted, and the engine's raw
-// full-text query of the same words right after it.
+// or more characters, timed from the key to the results painted, then the window's search of
+// the same text alone, and the engine's raw full-text query of the same words.
 struct Searches {
   double shownMiB = 0;
   int keystrokes = 0;
-  double keyMs = 0;  // median, key to results shown
-  double rawMs = 0;  // median, the raw query
-  double ratio = 0;  // median of each keystroke's time over its raw query's
+  double keyMs = 0;        // median, key to results shown
+  double searchMs = 0;     // median, the window's search alone
+  double rawMs = 0;        // median, the raw query
+  double ratio = 0;        // median of each keystroke's time over its raw query's
+  double searchRatio = 0;  // median of each search's time over its raw query's
   double slowestKeyMs = 0;
   double searchedMiB = 0;  // peak resident memory after a first pass of the searches alone
 };
