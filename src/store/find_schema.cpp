@@ -129,6 +129,21 @@ bool indexAnswers(Database& database) {
   return match.exec({'"' + word + '"', docid}) == 0 && match.hasRow() && match.integer(0) == 1;
 }
 
+// A book indexed before the names had a table of their own gets it from the words' table: a
+// second's work at 100,000 companies, where making the whole index anew would first drop
+// hundreds of megabytes while the window waits.
+int addNamesTable(Database& database) {
+  return database.inTransaction([&] {
+    int error = database.Execute(kNamesTableSql);
+    if (error == 0)
+      error = database.Execute("INSERT INTO wikuFindNames (wikuFindNames) VALUES ('automerge=8')");
+    if (error == 0)
+      error = database.Execute(
+          "INSERT INTO wikuFindNames (docid, name) SELECT docid, name FROM wikuFind");
+    return error;
+  });
+}
+
 }  // namespace
 
 int rebuild(Database& database) {
@@ -153,6 +168,10 @@ int rebuild(Database& database) {
 }
 
 int prepare(Database& database) {
+  // Should that fail, the tables are not in place and the index is made anew.
+  if (objectSql(database, kNamesTable).isEmpty() &&
+      objectSql(database, kTextTable) == kTextTableSql)
+    addNamesTable(database);
   const bool tablesInPlace = objectSql(database, kTextTable) == kTextTableSql &&
                              objectSql(database, kNamesTable) == kNamesTableSql &&
                              objectSql(database, kPartsTable) == kPartsTableSql &&

@@ -445,6 +445,22 @@ class TestFind : public QObject {
     QCOMPARE(companies(find("42123", Typed, main)), QStringList{"José Ótica Lda"});
   }
 
+  // An index made before the names had a table of their own keeps its words: the names are
+  // added to it, nothing is queued to be taken in anew, and names come first again.
+  void namesTableIsAddedToAnEarlierIndex() {
+    if (m_books->isServer()) QSKIP("the file's index only");
+    const std::unique_ptr<store::Finder> finder = m_books->books().makeFinder();
+    QCOMPARE(finder->prepare(), 0);
+    QCOMPARE(finder->catchUp(-1), 0);
+    exec("DROP TABLE wikuFindNames");
+    QCOMPARE(finder->prepare(), 0);
+    QCOMPARE(m_books->value("SELECT count(*) FROM wikuFindPending"), QStringLiteral("0"));
+    QCOMPARE(m_books->value("SELECT count(*) FROM wikuFindNames"),
+             m_books->value("SELECT count(*) FROM wikuFindCompanies"));
+    QCOMPARE(companies(find("porto")),
+             (QStringList{"Porto Seguro", "Portobello", "Jose Ferreira & Filhos"}));
+  }
+
  private:
   enum Entry { Typed, Pasted };
 
