@@ -123,10 +123,12 @@ struct FindIndex::Impl {
   CompanyReader reader;
   qint64 nextNumber = -1;  // the next docid, without its book bit
   // The names and texts of the companies last shown, by docid: a person types a word key by
-  // key, and each key shows mostly the companies the key before showed. A changed company
-  // gets a new docid when it is brought in; the caches are emptied then all the same.
+  // key, and each key shows mostly the companies the key before showed. They are forgotten
+  // whenever the index may have changed: a docid freed by a deleted company can be given to
+  // another one.
   QCache<qint64, QString> names{1000};
   QCache<qint64, CompanyContent> contents{100};
+  qint64 fileVersion = -1;  // what the engine last said of other connections' commits
   std::map<QString, std::unique_ptr<Query>> statements;
 
   // The statement of that text, prepared once for this index object.
@@ -134,6 +136,17 @@ struct FindIndex::Impl {
     std::unique_ptr<Query>& query = statements[text];
     if (!query) query = std::make_unique<Query>(database, text);
     return *query;
+  }
+  void forgetShown() {
+    names.clear();
+    contents.clear();
+  }
+  // Forgets the companies shown when another connection has written to the file since.
+  void forgetShownIfWritten() {
+    Query& version = statement("PRAGMA data_version");
+    if (version.exec() != 0 || !version.hasRow() || version.integer(0) == fileVersion) return;
+    fileVersion = version.integer(0);
+    forgetShown();
   }
   // Ends the reads a search stopped early or left on their one row, which would keep the file
   // locked against other programs' writes while the results are on screen.
@@ -238,8 +251,7 @@ int FindIndex::catchUp(int limit, bool* more) {
       return error == 0 ? clear.exec({lastRow}) : error;
     });
   });
-  d->names.clear();
-  d->contents.clear();
+  d->forgetShown();
   if (more) *more = queued();
   return error;
 }
@@ -449,6 +461,7 @@ int FindIndex::search(const QString& text, const QString& activeBook, int limit,
   // The longest words narrow the rows most.
   std::stable_sort(words.begin(), words.end(),
                    [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  d->forgetShownIfWritten();
   int error = d->searchOnce(words, activeBook, limit, named, found);
   d->endReads();
   if (error == 0 || error == errLocked) return error;

@@ -14,6 +14,7 @@
 #include "app/program_database.h"
 #include "common/modal_watch.h"
 #include "store/book.h"
+#include "store/find_index.h"
 #include "store/server_book_store.h"
 #include "store/statements.h"
 #include "store/store_state.h"
@@ -443,6 +444,32 @@ class TestFind : public QObject {
           "DROP TABLE wikuFindEarlier"})
       exec(QString::fromUtf8(statement));
     QCOMPARE(companies(find("42123", Typed, main)), QStringList{"José Ótica Lda"});
+  }
+
+  // Another program deletes the newest company and adds one, which its index gives the freed
+  // number: a name shown before is not taken for the new company's.
+  void anotherProgramsNewCompanyIsNotAnOldOne() {
+    if (m_books->isServer()) QSKIP("the file's index only");
+    const std::unique_ptr<store::Finder> finder = m_books->books().makeFinder();
+    QCOMPARE(finder->prepare(), 0);
+    QCOMPARE(finder->catchUp(-1), 0);
+    m_books->addReference(kCustomers, "Lago Azul");
+    QCOMPARE(finder->catchUp(-1), 0);
+    QList<store::FoundCompany> found;
+    QCOMPARE(finder->search("azul", kCustomers, 10, found), 0);
+    QCOMPARE(found.size(), 1);
+    finder->place(found.first(), "azul");
+    store::Database other;
+    QCOMPARE(store::defaultWorkspace().OpenDatabase(m_books->folder().database(), false, false,
+                                                    store::connectString({}), other),
+             0);
+    exec("DELETE FROM clientesRef WHERE ref = 'Lago Azul'");
+    exec("INSERT INTO clientesRef (ref) VALUES ('Rio Azul')");
+    QCOMPARE(store::FindIndex(other).catchUp(-1), 0);
+    QCOMPARE(finder->search("azul", kCustomers, 10, found), 0);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().name, QStringLiteral("Rio Azul"));
+    QCOMPARE(finder->place(found.first(), "azul").value, QStringLiteral("Rio Azul"));
   }
 
   // An index made before the names had a table of their own keeps its words: the names are
