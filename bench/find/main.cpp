@@ -3,7 +3,8 @@
 // the index while the window runs; later starts time every keystroke of typed queries against
 // the engine's raw full-text query, in the same process, WIKU_BENCH_REPEATS times (default 3).
 // With WIKU_BENCH_FOLDER set, the book is made in that folder once and kept: a book without an
-// index gets its first start, an indexed one only the later starts.
+// index gets its first start, an indexed one only the later starts. With WIKU_BENCH_ENCRYPTED
+// set, the book is encrypted, as a person's is.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,6 +51,19 @@ int runChild(const QString& mode, const QString& folder) {
   return 0;
 }
 
+// The book of COUNT references in FOLDER, encrypted when WIKU_BENCH_ENCRYPTED is set.
+QString makeBook(const QDir& folder, int count) {
+  const QByteArray password = bench::bookPassword();
+  const QString book = folder.filePath("wiKu.mdb");
+  const QString plain = password.isEmpty() ? book : folder.filePath("plain.mdb");
+  QString failure = bench::generateBook(plain, count, kNotesEvery);
+  if (failure.isEmpty() && !password.isEmpty()) {
+    failure = bench::encryptedCopy(plain, book, password.constData());
+    QFile::remove(plain);
+  }
+  return failure;
+}
+
 // Runs this program on FOLDER in MODE in a fresh process; the numbers of its RESULT line.
 QList<double> child(const QString& mode, const QString& folder) {
   QProcess process;
@@ -87,9 +101,7 @@ int main(int argc, char* argv[]) {
   const bool kept = QFile::exists(folder.filePath("wiKu.mdb"));
   QElapsedTimer timer;
   timer.start();
-  if (const QString failure =
-          kept ? QString() : bench::generateBook(folder.filePath("wiKu.mdb"), count, kNotesEvery);
-      !failure.isEmpty()) {
+  if (const QString failure = kept ? QString() : makeBook(folder, count); !failure.isEmpty()) {
     QTextStream(stderr) << "wiku-bench-find: " << failure << "\n";
     return 1;
   }
@@ -107,7 +119,8 @@ int main(int argc, char* argv[]) {
 
   // A kept book indexed by an earlier run has no first start: each later start's own start-up
   // peak is the base.
-  const bool indexed = kept && bench::RawFts(folder.filePath("wiKu.mdb")).indexBuilt();
+  const bool indexed =
+      kept && bench::RawFts(folder.filePath("wiKu.mdb"), bench::bookPassword()).indexBuilt();
   const QList<double> first = indexed ? QList<double>() : child(kFirst, folder.path());
   if (!indexed && first.size() != 4) {
     QTextStream(stderr) << "wiku-bench-find: the first start failed\n";

@@ -15,6 +15,7 @@
 
 #include "app/modMain.h"
 #include "app/startup.h"
+#include "generate.h"
 #include "median.h"
 #include "peak_memory.h"
 #include "program_placed_in.h"
@@ -40,7 +41,7 @@ bool waitExposed(QWidget* window) {
 // Starts the program in FOLDER as start-up does; the main window once it is on screen.
 frmWiku* startProgram(const QString& folder) {
   static ProgramPlacedIn placed(folder);
-  qputenv("WIKU_PASSWORD", "");
+  qputenv("WIKU_PASSWORD", bookPassword());
   QStandardPaths::setTestModeEnabled(true);
   if (!modMain::subStartup()) return nullptr;
   frmWiku* window = modMain::mainWindow();
@@ -51,11 +52,16 @@ frmWiku* startProgram(const QString& folder) {
 
 }  // namespace
 
+QByteArray bookPassword() {
+  return qEnvironmentVariableIsSet("WIKU_BENCH_ENCRYPTED") ? QByteArray(kBookPassword)
+                                                           : QByteArray();
+}
+
 QString measureFirstStart(const QString& folder, FirstStart& out) {
   frmWiku* window = startProgram(folder);
   if (!window) return "the main window did not open";
   out.shownMiB = peakResidentMiB();
-  RawFts raw(folder + "/wiKu.mdb");
+  RawFts raw(folder + "/wiKu.mdb", bookPassword());
   QElapsedTimer total, step, poll;
   total.start();
   poll.start();
@@ -110,7 +116,7 @@ QString measureSearches(const QString& folder, Searches& out) {
   if (!typeEveryQuery([](const QString&, double) { return true; }))
     return "the key did not reach the window";
   out.searchedMiB = peakResidentMiB();
-  RawFts raw(folder + "/wiKu.mdb");
+  RawFts raw(folder + "/wiKu.mdb", bookPassword());
   if (!raw.isOpen() || !raw.indexBuilt()) return "the index is not in place";
   // The search alone, as the window makes it at a key: the best page, no names or places.
   constexpr int kPage = 200;
@@ -131,8 +137,10 @@ QString measureSearches(const QString& folder, Searches& out) {
     ratios.push_back(keyMs / rawMs);
     searchRatios.push_back(searchMs / rawMs);
     if (printKeys)
-      QTextStream(stderr) << "key " << QString(text).replace(' ', '_').leftJustified(16) << ' '
-                          << keyMs << " ms, search " << searchMs << " ms, raw " << rawMs << " ms\n";
+      QTextStream(stderr) << "key " << QString(text).replace(' ', '_').leftJustified(16)
+                          << QString::number(keyMs, 'f', 2).rightJustified(7) << " ms, search "
+                          << QString::number(searchMs, 'f', 2).rightJustified(6) << " ms, raw "
+                          << QString::number(rawMs, 'f', 2).rightJustified(6) << " ms\n";
     return true;
   });
   if (!typed) return "a key or the raw query failed";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The two runs of the find benchmark, each in a fresh process on a generated book.
@@ -28,6 +29,9 @@ struct Searches {
   double slowestKeyMs = 0;
   double searchedMiB = 0;  // peak resident memory after a first pass of the searches alone
 };
+
+// The book's password: kBookPassword when WIKU_BENCH_ENCRYPTED is set, else none.
+QByteArray bookPassword();
 
 QString measureFirstStart(const QString& folder, FirstStart& out);
 QString measureSearches(const QString& folder, Searches& out);

@@ -8,9 +8,11 @@
 
 namespace bench {
 
-RawFts::RawFts(const QString& path) {
+RawFts::RawFts(const QString& path, const QByteArray& password) {
   if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
-      SQLITE_OK) {
+          SQLITE_OK ||
+      (!password.isEmpty() &&
+       sqlite3_key(m_db, password.constData(), int(password.size())) != SQLITE_OK)) {
     sqlite3_close(m_db);
     m_db = nullptr;
   }

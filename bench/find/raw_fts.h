@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
@@ -10,7 +11,8 @@ namespace bench {
 // row's docid read, and whether the program's index has been built.
 class RawFts {
  public:
-  explicit RawFts(const QString& path);
+  // PASSWORD keys the connection to an encrypted book; empty for a plain one.
+  RawFts(const QString& path, const QByteArray& password);
   ~RawFts();
   RawFts(const RawFts&) = delete;
   RawFts& operator=(const RawFts&) = delete;

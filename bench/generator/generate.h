@@ -12,6 +12,13 @@ namespace bench {
 // has a notes document of a few lines. Returns an empty text, or what failed.
 QString generateBook(const QString& path, int count, int notesEvery = 0);
 
+// The password of the encrypted books measured.
+inline constexpr const char* kBookPassword = "Bench-Pw-1";
+
+// Writes the whole of the plain database PLAIN into the new file ENCRYPTED, keyed with PASSWORD.
+// Returns an empty text, or what failed.
+QString encryptedCopy(const QString& plain, const QString& encrypted, const char* password);
+
 // The name of reference INDEX (0-based) as generated: unique, ASCII, sorted as numbered.
 QString referenceName(int index);
 // The name of contact NUMBER (0..2) of a reference, as generated.

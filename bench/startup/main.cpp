@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "books.h"
+#include "generate.h"
 #include "median.h"
 #include "server_books.h"
 #include "wiku_child.h"
