@@ -215,8 +215,10 @@ int FindIndex::prepare() {
 
 int FindIndex::catchUp(int limit, bool* more) {
   const auto queued = [&] {
-    Query left(d->database, "SELECT EXISTS (SELECT 1 FROM wikuFindPending)");
-    return left.exec() == 0 && left.hasRow() && left.integer(0) == 1;
+    Query& left = d->statement("SELECT EXISTS (SELECT 1 FROM wikuFindPending)");
+    const bool any = left.exec() == 0 && left.hasRow() && left.integer(0) == 1;
+    left.reset();
+    return any;
   };
   // Most searches find nothing queued: no write lock is taken for them.
   if (more) *more = false;

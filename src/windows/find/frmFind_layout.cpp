@@ -61,6 +61,16 @@ class MatchDelegate : public QStyledItemDelegate {
     }
     painter->restore();
   }
+
+  // Every row is one line of the same font: its height is worked out once, where the style
+  // would lay out each cell's text anew after every key.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (m_rowHeight < 0) m_rowHeight = QStyledItemDelegate::sizeHint(option, index).height();
+    return {option.rect.width(), m_rowHeight};
+  }
+
+ private:
+  mutable int m_rowHeight = -1;
 };
 
 }  // namespace
