@@ -394,7 +394,7 @@ int FindIndex::Impl::bestOfAll(const QStringList& words, const Ranking& ranking,
   };
   int error = 0;
   if (!texts.isEmpty()) {
-    Query query(database, kScoredMatch);
+    Query& query = statement(kScoredMatch);
     const Terms terms = termsOf(texts);
     error = query.exec({terms.match});
     for (; error == 0 && query.hasRow(); error = query.next()) {
