@@ -4,12 +4,14 @@
 // upkeep builds it, and every prefix of three or more characters of typed queries is searched
 // as the find window searches at each key (the queue looked at, the first page of results
 // with their names, and the places of the rows a window shows), WIKU_BENCH_REPEATS times
-// (default 3), beside the engine's raw trigram query of the same words.
+// (default 3), beside the engine's raw trigram query of the same words. With WIKU_BENCH_KEYS
+// set, each key's medians are printed as well.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "generate.h"
@@ -109,7 +111,9 @@ int main(int argc, char** argv) {
 
   store::ServerConnection raw;
   raw.open(conninfo, {});
-  std::vector<double> keys, searches, raws, ratios;
+  std::vector<double> keys, searches, raws, keyRatios, searchRatios;
+  // Each prefix's times over the runs: key to results, search alone, raw query.
+  std::map<QString, std::vector<double>> keyTimes, searchTimes, rawTimes;
   double slowest = 0;
   for (int repeat = 0; repeat < repeats; ++repeat) {
     for (const char* query : bench::kTypedQueries) {
@@ -131,17 +135,35 @@ int main(int argc, char** argv) {
         keys.push_back(keyMs);
         searches.push_back(searched);
         raws.push_back(rawMs);
-        ratios.push_back(keyMs / std::max(rawMs, 0.001));
+        keyRatios.push_back(keyMs / std::max(rawMs, 0.001));
+        searchRatios.push_back(searched / std::max(rawMs, 0.001));
+        keyTimes[prefix].push_back(keyMs);
+        searchTimes[prefix].push_back(searched);
+        rawTimes[prefix].push_back(rawMs);
         slowest = std::max(slowest, keyMs);
       }
+    }
+  }
+  if (qEnvironmentVariableIsSet("WIKU_BENCH_KEYS")) {
+    out << "key: median ms key to results, search alone, raw query; search / raw\n";
+    for (const auto& [prefix, times] : keyTimes) {
+      const double search = bench::median(searchTimes[prefix]);
+      const double rawMs = bench::median(rawTimes[prefix]);
+      out << QStringLiteral("%1 %2 %3 %4 %5\n")
+                 .arg('"' + prefix + '"', -18)
+                 .arg(bench::median(times), 8, 'f', 2)
+                 .arg(search, 8, 'f', 2)
+                 .arg(rawMs, 8, 'f', 2)
+                 .arg(search / std::max(rawMs, 0.001), 6, 'f', 2);
     }
   }
   out << keys.size() << " keystrokes of 3+ characters (" << repeats << " runs): median "
       << QString::number(bench::median(keys), 'f', 2)
       << " ms from key to results with their places ("
       << QString::number(bench::median(searches), 'f', 2) << " ms the search alone), raw query "
-      << QString::number(bench::median(raws), 'f', 2) << " ms, ratio "
-      << QString::number(bench::median(ratios), 'f', 2) << ", slowest key "
+      << QString::number(bench::median(raws), 'f', 2) << " ms; median ratio to it "
+      << QString::number(bench::median(keyRatios), 'f', 2) << " key to results, "
+      << QString::number(bench::median(searchRatios), 'f', 2) << " the search alone; slowest key "
       << QString::number(slowest, 'f', 1) << " ms\n";
   return 0;
 }
