@@ -28,6 +28,23 @@ constexpr int kTextsReadTogether = 20;
 // Companies brought in after which the index's statistics are refreshed.
 constexpr int kAnalyzedAfter = 1000;
 
+// Whether this login may bring queued changes into the index.
+constexpr const char* kMayBringIn =
+    "has_table_privilege('wikuFindPending', 'UPDATE') AND "
+    "has_table_privilege('wikuFind', 'INSERT')";
+
+// TEXTS as an array's literal for a bound value: every element quoted, so that none is read
+// as the literal's syntax.
+QString textArray(const QStringList& texts) {
+  QStringList quoted;
+  for (QString text : texts) {
+    text.replace('\\', QLatin1String("\\\\"));
+    text.replace('"', QLatin1String("\\\""));
+    quoted << '"' + text + '"';
+  }
+  return '{' + quoted.join(',') + '}';
+}
+
 // WORD as a LIKE pattern's literal part. The words hold only letters and digits; the pattern's
 // own characters are escaped all the same, so that a text is never read as a pattern.
 QString likeLiteral(const QString& word) {
@@ -67,16 +84,25 @@ int ServerFinder::prepare() {
 }
 
 int ServerFinder::catchUp(int limit, bool* more) {
+  // Only to be current for the next search: that search looks at the queue in its own
+  // statement, so that a key costs one trip to the server while nothing is queued.
+  if (!more && limit >= 0) {
+    m_caughtUpAtSearch = std::max(limit, m_caughtUpAtSearch.value_or(0));
+    return errNone;
+  }
+  return bringIn(limit, more);
+}
+
+int ServerFinder::bringIn(int limit, bool* more) {
   // A login that may only read leaves the queue to the others.
   bool mayWrite = false;
   const auto queued = [&] {
     ServerRows left;
-    const bool any = m_connection.exec(
-                         "SELECT EXISTS (SELECT 1 FROM wikuFindPending), "
-                         "has_table_privilege('wikuFindPending', 'UPDATE') AND "
-                         "has_table_privilege('wikuFind', 'INSERT')",
-                         {}, &left) == errNone &&
-                     left.count() == 1 && left.text(0, 0) == QLatin1String("t");
+    const bool any =
+        m_connection.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM wikuFindPending), %1")
+                              .arg(QLatin1String(kMayBringIn)),
+                          {}, &left) == errNone &&
+        left.count() == 1 && left.text(0, 0) == QLatin1String("t");
     mayWrite = left.count() == 1 && left.text(0, 1) == QLatin1String("t");
     return any;
   };
@@ -165,9 +191,10 @@ int ServerFinder::catchUp(int limit, bool* more) {
     m_connection.rollback();
   // The server's own statistics follow many new rows only after a while: until then it would
   // plan a search as on the empty index. Whoever owns the index refreshes them once the queue
-  // is done with; the others leave it to the owner or to the server.
-  const bool drained = limit < 0 || pending.count() < limit;
-  if (error == errNone && drained && m_broughtIn >= kAnalyzedAfter) {
+  // is done with (a full step may have taken its last rows); the others leave it to the owner
+  // or to the server.
+  const bool drained = error == errNone && (limit < 0 || pending.count() < limit || !queued());
+  if (drained && m_broughtIn >= kAnalyzedAfter) {
     m_broughtIn = 0;
     ServerRows owner;
     if (m_connection.exec("SELECT pg_has_role(relowner, 'USAGE') FROM pg_class "
@@ -181,89 +208,99 @@ int ServerFinder::catchUp(int limit, bool* more) {
 }
 
 int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, int limit,
-                                QList<FoundCompany>& found) {
+                                QList<FoundCompany>& found, bool* queued) {
   // The same scores as for several words, each with the rows that have it: by the name's
   // trigrams, by the whole words' index, or (a tier holding many) along the index's order,
-  // which the server chooses by how many rows it expects.
-  enum Value { Whole, Start, Word, Part, Unused };
+  // which the server chooses by how many rows it expects. $1[1] to $1[4] are the word whole,
+  // as a start, alone and inside a number; the books follow.
   struct Tier {
     int score;
     const char* condition;
-    Value third, fourth;  // the values of $3 and $4
   };
   static const Tier kTiers[] = {
-      {5, "name LIKE $3", Whole, Unused},
-      {4, "name LIKE $3 AND name NOT LIKE $4", Start, Whole},
-      {3, "name NOT LIKE $3 AND string_to_array(words, ' ') @> ARRAY[$4::text]", Start, Word},
-      {2, "name NOT LIKE $3 AND words LIKE $3 AND words NOT LIKE $4", Start, Whole},
-      {1, "words NOT LIKE $3 AND parts LIKE $4", Start, Part}};
+      {5, "name LIKE $1[1]"},
+      {4, "name LIKE $1[2] AND name NOT LIKE $1[1]"},
+      {3, "name NOT LIKE $1[2] AND string_to_array(words, ' ') @> ARRAY[$1[3]]"},
+      {2, "name NOT LIKE $1[2] AND words LIKE $1[2] AND words NOT LIKE $1[1]"},
+      {1, "words NOT LIKE $1[2] AND parts LIKE $1[4]"}};
   const QString literal = likeLiteral(word);
-  const QString patterns[] = {"% " + literal + " %", "% " + literal + '%', word,
-                              "% " + QString(QChar(findwords::kPartMark)) + literal + '%'};
+  QStringList bound{"% " + literal + " %", "% " + literal + '%', word,
+                    "% " + QString(QChar(findwords::kPartMark)) + literal + '%'};
   QStringList books{activeBook};
   for (const QString& book : bookPrefixes())
     if (book != activeBook) books << book;
-  // One snapshot for all tiers, so that a company brought in meanwhile is not found twice.
-  int error = m_connection.begin("ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  QStringList statements;
   for (const QString& book : books) {
+    bound << book;
     for (const Tier& tier : kTiers) {
-      if (error != errNone || found.size() >= limit) break;
       if (tier.score == 1 && !findwords::looksInsideNumbers(word)) continue;
-      ServerValues values{book, QString::number(limit - found.size())};
-      for (const Value value : {tier.third, tier.fourth})
-        if (value != Unused) values << patterns[value];
-      ServerRows rows;
-      error = m_connection.exec(QStringLiteral("SELECT id, ref FROM wikuFind WHERE book = $1 AND "
-                                               "%1 ORDER BY id LIMIT $2::bigint")
-                                    .arg(QLatin1String(tier.condition)),
-                                values, &rows);
-      for (int i = 0; error == errNone && i < rows.count(); ++i)
-        found.append({book, rows.text(i, 1), tier.score, rows.number(i, 0)});
+      statements << QStringLiteral(
+                        "SELECT id, book, ref, %1 FROM wikuFind WHERE book = $1[%2] AND %3 "
+                        "ORDER BY id LIMIT $2")
+                        .arg(tier.score)
+                        .arg(bound.size())
+                        .arg(QLatin1String(tier.condition));
     }
   }
-  if (error == errNone) return m_connection.commit();
-  m_connection.rollback();
-  return error;
+  return firstRows(statements, bound, limit, found, queued);
 }
 
 int ServerFinder::searchOnce(const QStringList& words, const QString& activeBook, int limit,
-                             QList<FoundCompany>& found) {
+                             QList<FoundCompany>& found, bool* queued) {
   // A word alone, the most that is typed, is read a tier of equal scores at a time: its first
   // page is found without scoring every company that holds it.
   if (words.size() == 1 && bookPrefixes().contains(activeBook))
-    return searchOneWord(words.first(), activeBook, limit, found);
+    return searchOneWord(words.first(), activeBook, limit, found, queued);
   // Every word starts a word of the company, or, a number, is inside one of its numbers; a
   // name's word scores before another, a whole word before a start, a start before a part.
-  ServerValues values{activeBook, QString::number(qMax(limit, 0))};
+  QStringList bound{activeBook};
   QStringList conditions, scores;
   for (int i = 0; i < words.size(); ++i) {
     const QString word = likeLiteral(words[i]);
-    values << "% " + word + '%';
-    const int start = int(values.size());
-    QString condition = QStringLiteral("words LIKE $%1").arg(start);
+    bound << "% " + word + '%';
+    const int start = int(bound.size());
+    QString condition = QStringLiteral("words LIKE $1[%1]").arg(start);
     if (findwords::looksInsideNumbers(words[i])) {
-      values << "% " + QString(QChar(findwords::kPartMark)) + word + '%';
-      condition = QStringLiteral("(%1 OR parts LIKE $%2)").arg(condition).arg(values.size());
+      bound << "% " + QString(QChar(findwords::kPartMark)) + word + '%';
+      condition = QStringLiteral("(%1 OR parts LIKE $1[%2])").arg(condition).arg(bound.size());
     }
     conditions << condition;
     if (i >= kMostScoredWords) continue;
-    values << "% " + word + " %";
+    bound << "% " + word + " %";
     scores << QStringLiteral(
-                  "CASE WHEN name LIKE $%1 THEN 5 WHEN name LIKE $%2 THEN 4 "
-                  "WHEN words LIKE $%1 THEN 3 WHEN words LIKE $%2 THEN 2 ELSE 1 END")
-                  .arg(values.size())
+                  "CASE WHEN name LIKE $1[%1] THEN 5 WHEN name LIKE $1[%2] THEN 4 "
+                  "WHEN words LIKE $1[%1] THEN 3 WHEN words LIKE $1[%2] THEN 2 ELSE 1 END")
+                  .arg(bound.size())
                   .arg(start);
   }
+  const QString statement =
+      QStringLiteral(
+          "SELECT id, book, ref, score FROM (SELECT id, book, ref, %1 AS score "
+          "FROM wikuFind WHERE %2) found "
+          "ORDER BY book = $1[1] DESC, score DESC, id LIMIT $2")
+          .arg(scores.join(" + "), conditions.join(" AND "));
+  return firstRows({statement}, bound, limit, found, queued);
+}
+
+int ServerFinder::firstRows(const QStringList& statements, const QStringList& bound, int limit,
+                            QList<FoundCompany>& found, bool* queued) {
+  // One statement, so one trip to the server and one snapshot for all the tiers; with QUEUED
+  // it tells as well whether changes wait that this login may bring in.
   ServerRows rows;
   const int error = m_connection.exec(
-      QStringLiteral("SELECT id, book, ref, score FROM (SELECT id, book, ref, %1 AS score "
-                     "FROM wikuFind WHERE %2) found "
-                     "ORDER BY book = $1 DESC, score DESC, id LIMIT $2::bigint")
-          .arg(scores.join(" + "), conditions.join(" AND ")),
-      values, &rows);
+      QStringLiteral("SELECT f.id, f.book, f.ref, f.score, q.queued FROM (SELECT $4::boolean "
+                     "AND EXISTS (SELECT 1 FROM wikuFindPending) AND %1 AS queued) q "
+                     "LEFT JOIN LATERAL wikuFind_first($1::text[], $2::text[], $3::bigint) "
+                     "WITH ORDINALITY f ON true ORDER BY f.ordinality")
+          .arg(QLatin1String(kMayBringIn)),
+      {textArray(statements), textArray(bound), QString::number(qMax(limit, 0)),
+       QLatin1String(queued ? "t" : "f")},
+      &rows);
   if (error != errNone) return error;
+  if (queued) *queued = rows.count() > 0 && rows.text(0, 4) == QLatin1String("t");
   for (int i = 0; i < rows.count(); ++i)
-    found.append({rows.text(i, 1), rows.text(i, 2), int(rows.number(i, 3)), rows.number(i, 0)});
+    if (!rows.isNull(i, 0))
+      found.append({rows.text(i, 1), rows.text(i, 2), int(rows.number(i, 3)), rows.number(i, 0)});
   return errNone;
 }
 
@@ -276,14 +313,22 @@ int ServerFinder::search(const QString& text, const QString& activeBook, int lim
   // The longest words narrow the rows most and are the ones scored.
   std::stable_sort(words.begin(), words.end(),
                    [](const QString& a, const QString& b) { return a.size() > b.size(); });
-  int error = searchOnce(words, activeBook, limit, found);
+  bool queued = false;
+  int error = searchOnce(words, activeBook, limit, found, m_caughtUpAtSearch ? &queued : nullptr);
+  if (error == errNone && queued) {
+    // Changes were waiting: they are taken in and the words looked for again.
+    found.clear();
+    bringIn(*m_caughtUpAtSearch, nullptr);
+    error = searchOnce(words, activeBook, limit, found, nullptr);
+  }
   if (error != errNone && error != errServerGone && error != errNotPermitted) {
     // An index that lost a part is made anew and searched again.
     found.clear();
     error = prepare();
-    if (error == errNone) error = catchUp(-1);
-    if (error == errNone) error = searchOnce(words, activeBook, limit, found);
+    if (error == errNone) error = bringIn(-1, nullptr);
+    if (error == errNone) error = searchOnce(words, activeBook, limit, found, nullptr);
   }
+  if (error == errNone) m_caughtUpAtSearch.reset();
   m_last->found = found;
   return error;
 }

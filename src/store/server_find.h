@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "store/finder.h"
 
@@ -19,6 +20,7 @@ class ServerFinder : public Finder {
   ~ServerFinder() override;
 
   int prepare() override;
+  // Without MORE and with a LIMIT, done by the next search as it looks at the queue.
   int catchUp(int limit, bool* more = nullptr) override;
   int search(const QString& text, const QString& activeBook, int limit, QList<FoundCompany>& found,
              int named = -1) override;
@@ -26,15 +28,22 @@ class ServerFinder : public Finder {
   FoundPlace place(const FoundCompany& company, const QString& text) override;
 
  private:
+  int bringIn(int limit, bool* more);
+  // QUEUED, when given, tells whether changes wait that this login may bring in.
   int searchOnce(const QStringList& words, const QString& activeBook, int limit,
-                 QList<FoundCompany>& found);
+                 QList<FoundCompany>& found, bool* queued);
   int searchOneWord(const QString& word, const QString& activeBook, int limit,
-                    QList<FoundCompany>& found);
+                    QList<FoundCompany>& found, bool* queued);
+  int firstRows(const QStringList& statements, const QStringList& bound, int limit,
+                QList<FoundCompany>& found, bool* queued);
   struct LastResults;
 
   ServerConnection& m_connection;
   // The last search's results and the companies' texts read for their places.
   std::unique_ptr<LastResults> m_last;
+  // The most changes to bring in before the next search, when a catch-up was asked for
+  // without wanting to know what is left (catchUp()).
+  std::optional<int> m_caughtUpAtSearch;
   // Companies brought in since the index's statistics were last refreshed.
   int m_broughtIn = 0;
 };

@@ -64,6 +64,25 @@ BEGIN
 END
 $body$)";
 
+// The rows of STATEMENTS run one after the other, each given BOUND and how many rows are still
+// wanted, until MOST are found: a search read a tier at a time stops at its page in one trip to
+// the server. Each statement is planned with the values bound, so that the indexes serve.
+const char* const kFirstFunction = R"(
+CREATE FUNCTION wikuFind_first(statements text[], bound text[], most bigint)
+RETURNS TABLE (id bigint, book text, ref text, score integer) LANGUAGE plpgsql STABLE AS $body$
+DECLARE
+  statement text;
+  taken bigint;
+BEGIN
+  FOREACH statement IN ARRAY statements LOOP
+    EXIT WHEN most <= 0;
+    RETURN QUERY EXECUTE statement USING bound, most;
+    GET DIAGNOSTICS taken = ROW_COUNT;
+    most := most - taken;
+  END LOOP;
+END
+$body$)";
+
 // Whoever may read or change the books may do the same with the index: an index made at a
 // program's start after the logins were given their rights gets theirs as well.
 const char* const kSameRights = R"(
@@ -84,7 +103,7 @@ END
 $body$)";
 
 // Whether every part of the index is in place: both tables with their columns and indexes, the
-// function and each trigger.
+// functions and each trigger.
 bool indexWhole(ServerConnection& connection) {
   const QHash<QString, QStringList> kColumns{
       {"wikufind", {"id", "book", "refkey", "ref", "name", "words", "parts"}},
@@ -101,6 +120,12 @@ bool indexWhole(ServerConnection& connection) {
   if (connection.exec("SELECT count(to_regclass(i)) FROM unnest($1::text[]) i",
                       {"{" + kIndexes.join(',') + "}"}, &indexes) != errNone ||
       indexes.count() != 1 || indexes.number(0, 0) != kIndexes.size())
+    return false;
+  ServerRows first;
+  if (connection.exec(
+          "SELECT to_regprocedure('wikuFind_first(text[], text[], bigint)') IS NOT NULL", {},
+          &first) != errNone ||
+      first.count() != 1 || first.text(0, 0) != QLatin1String("t"))
     return false;
   QStringList tables;
   for (const QString& book : bookPrefixes())
@@ -132,6 +157,7 @@ int createServerFindTables(ServerConnection& connection) {
   QStringList statements{
       "CREATE EXTENSION IF NOT EXISTS pg_trgm", "DROP TABLE IF EXISTS wikuFind, wikuFindPending",
       "DROP FUNCTION IF EXISTS wikuFind_queue() CASCADE",
+      "DROP FUNCTION IF EXISTS wikuFind_first(text[], text[], bigint)",
       // NAME, WORDS and PARTS are folded words with a blank before and after each, so that
       // the start of a word is a blank followed by it. WORDS holds the name's and the others';
       // PARTS the inner parts of numbers, which are more than half of the text but looked in
@@ -149,7 +175,8 @@ int createServerFindTables(ServerConnection& connection) {
       "CREATE TABLE wikuFindPending (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
       "book text NOT NULL, refkey text NOT NULL)",
       // A company's queued rows are taken together, so that it is read and written once.
-      "CREATE INDEX wikuFindPending_key ON wikuFindPending (book, md5(refkey))", kQueueFunction};
+      "CREATE INDEX wikuFindPending_key ON wikuFindPending (book, md5(refkey))", kQueueFunction,
+      kFirstFunction};
   statements << triggerStatements() << kSameRights;
   int error = errNone;
   for (const QString& statement : statements)
