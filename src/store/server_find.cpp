@@ -190,9 +190,11 @@ int ServerFinder::bringIn(int limit, bool* more) {
   else
     m_connection.rollback();
   // The server's own statistics follow many new rows only after a while: until then it would
-  // plan a search as on the empty index. Whoever owns the index refreshes them once the queue
-  // is done with (a full step may have taken its last rows); the others leave it to the owner
-  // or to the server.
+  // plan a search as on the empty index. The vacuum merges the rows still pending in the
+  // trigram indexes as well, which each search would read through until then (at 20,000
+  // companies a key took several times as long). Whoever owns the index refreshes them once
+  // the queue is done with (a full step may have taken its last rows); the others leave it to
+  // the owner or to the server.
   const bool drained = error == errNone && (limit < 0 || pending.count() < limit || !queued());
   if (drained && m_broughtIn >= kAnalyzedAfter) {
     m_broughtIn = 0;
@@ -201,7 +203,7 @@ int ServerFinder::bringIn(int limit, bool* more) {
                           "WHERE oid = 'wikuFind'::regclass",
                           {}, &owner) == errNone &&
         owner.count() == 1 && owner.text(0, 0) == QLatin1String("t"))
-      m_connection.exec("ANALYZE wikuFind");
+      m_connection.exec("VACUUM (ANALYZE) wikuFind");
   }
   if (error == errNone && more) *more = queued() && mayWrite;
   return error;
@@ -209,22 +211,26 @@ int ServerFinder::bringIn(int limit, bool* more) {
 
 int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, int limit,
                                 QList<FoundCompany>& found, bool* queued) {
-  // The same scores as for several words, each with the rows that have it: by the name's
-  // trigrams, by the whole words' index, or (a tier holding many) along the index's order,
-  // which the server chooses by how many rows it expects. $1[1] to $1[4] are the word whole,
-  // as a start, alone and inside a number; the books follow.
+  // The same scores as for several words, a tier at a time: the first rows, in the index's
+  // order, that hold the word in the tier's way (through the trigram indexes, or along the
+  // index's order when many do), less those of earlier tiers. All of these were found already
+  // in this book ($3, the rows so far, is at least as many), so that the rows read are bounded
+  // without asking the server to estimate two conditions that go together, which it would
+  // take as independent, then read every row for a tier that has none. $1[1] to $1[3] are
+  // the word whole, as a start and inside a number; the books follow.
   struct Tier {
     int score;
-    const char* condition;
+    const char* holding;
+    const char* notEarlier;
   };
   static const Tier kTiers[] = {
-      {5, "name LIKE $1[1]"},
-      {4, "name LIKE $1[2] AND name NOT LIKE $1[1]"},
-      {3, "name NOT LIKE $1[2] AND string_to_array(words, ' ') @> ARRAY[$1[3]]"},
-      {2, "name NOT LIKE $1[2] AND words LIKE $1[2] AND words NOT LIKE $1[1]"},
-      {1, "words NOT LIKE $1[2] AND parts LIKE $1[4]"}};
+      {5, "name LIKE $1[1]", "true"},
+      {4, "name LIKE $1[2]", "name NOT LIKE $1[1]"},
+      {3, "words LIKE $1[1]", "name NOT LIKE $1[2]"},
+      {2, "words LIKE $1[2]", "name NOT LIKE $1[2] AND words NOT LIKE $1[1]"},
+      {1, "parts LIKE $1[3]", "words NOT LIKE $1[2]"}};
   const QString literal = likeLiteral(word);
-  QStringList bound{"% " + literal + " %", "% " + literal + '%', word,
+  QStringList bound{"% " + literal + " %", "% " + literal + '%',
                     "% " + QString(QChar(findwords::kPartMark)) + literal + '%'};
   QStringList books{activeBook};
   for (const QString& book : bookPrefixes())
@@ -235,11 +241,12 @@ int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, 
     for (const Tier& tier : kTiers) {
       if (tier.score == 1 && !findwords::looksInsideNumbers(word)) continue;
       statements << QStringLiteral(
-                        "SELECT id, book, ref, %1 FROM wikuFind WHERE book = $1[%2] AND %3 "
-                        "ORDER BY id LIMIT $2")
+                        "SELECT id, book, ref, %1 FROM (SELECT id, book, ref, name, words "
+                        "FROM wikuFind WHERE book = $1[%2] AND %3 ORDER BY id LIMIT $2 + $3) t "
+                        "WHERE %4 ORDER BY id LIMIT $2")
                         .arg(tier.score)
                         .arg(bound.size())
-                        .arg(QLatin1String(tier.condition));
+                        .arg(QLatin1String(tier.holding), QLatin1String(tier.notEarlier));
     }
   }
   return firstRows(statements, bound, limit, found, queued);

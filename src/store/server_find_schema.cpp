@@ -64,21 +64,23 @@ BEGIN
 END
 $body$)";
 
-// The rows of STATEMENTS run one after the other, each given BOUND and how many rows are still
-// wanted, until MOST are found: a search read a tier at a time stops at its page in one trip to
-// the server. Each statement is planned with the values bound, so that the indexes serve.
+// The rows of STATEMENTS run one after the other, each given BOUND, how many rows are still
+// wanted and how many were found before it, until MOST are found: a search read a tier at a
+// time stops at its page in one trip to the server. Each statement is planned with the values
+// bound, so that the indexes serve.
 const char* const kFirstFunction = R"(
 CREATE FUNCTION wikuFind_first(statements text[], bound text[], most bigint)
 RETURNS TABLE (id bigint, book text, ref text, score integer) LANGUAGE plpgsql STABLE AS $body$
 DECLARE
   statement text;
+  found bigint := 0;
   taken bigint;
 BEGIN
   FOREACH statement IN ARRAY statements LOOP
-    EXIT WHEN most <= 0;
-    RETURN QUERY EXECUTE statement USING bound, most;
+    EXIT WHEN found >= most;
+    RETURN QUERY EXECUTE statement USING bound, most - found, found;
     GET DIAGNOSTICS taken = ROW_COUNT;
-    most := most - taken;
+    found := found + taken;
   END LOOP;
 END
 $body$)";
@@ -116,7 +118,7 @@ bool indexWhole(ServerConnection& connection) {
   }
   ServerRows indexes;
   const QStringList kIndexes{"wikufind_words", "wikufind_parts", "wikufind_name",
-                             "wikufind_wholewords", "wikufindpending_key"};
+                             "wikufindpending_key"};
   if (connection.exec("SELECT count(to_regclass(i)) FROM unnest($1::text[]) i",
                       {"{" + kIndexes.join(',') + "}"}, &indexes) != errNone ||
       indexes.count() != 1 || indexes.number(0, 0) != kIndexes.size())
@@ -168,10 +170,8 @@ int createServerFindTables(ServerConnection& connection) {
       "CREATE UNIQUE INDEX wikuFind_key ON wikuFind (book, md5(refkey))",
       "CREATE INDEX wikuFind_words ON wikuFind USING gin (words gin_trgm_ops)",
       "CREATE INDEX wikuFind_parts ON wikuFind USING gin (parts gin_trgm_ops)",
-      // A word looked for alone is found tier by tier: as a word of the name, and as a whole
-      // word anywhere, which trigrams would find among many rows that only look alike.
+      // A word looked for alone is found tier by tier, the first as a word of the name.
       "CREATE INDEX wikuFind_name ON wikuFind USING gin (name gin_trgm_ops)",
-      "CREATE INDEX wikuFind_wholeWords ON wikuFind USING gin (string_to_array(words, ' '))",
       "CREATE TABLE wikuFindPending (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
       "book text NOT NULL, refkey text NOT NULL)",
       // A company's queued rows are taken together, so that it is read and written once.
