@@ -249,7 +249,9 @@ int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, 
                         .arg(QLatin1String(tier.holding), QLatin1String(tier.notEarlier));
     }
   }
-  return firstRows(statements, bound, limit, found, queued);
+  return firstRows("SELECT * FROM wikuFind_first($3::text[], $4::text[], $5::bigint)",
+                   {textArray(statements), textArray(bound), QString::number(qMax(limit, 0))},
+                   activeBook, found, queued);
 }
 
 int ServerFinder::searchOnce(const QStringList& words, const QString& activeBook, int limit,
@@ -260,54 +262,52 @@ int ServerFinder::searchOnce(const QStringList& words, const QString& activeBook
     return searchOneWord(words.first(), activeBook, limit, found, queued);
   // Every word starts a word of the company, or, a number, is inside one of its numbers; a
   // name's word scores before another, a whole word before a start, a start before a part.
-  QStringList bound{activeBook};
+  QStringList bound;
   QStringList conditions, scores;
+  const auto boundHere = [&] { return QStringLiteral("($3::text[])[%1]").arg(bound.size()); };
   for (int i = 0; i < words.size(); ++i) {
     const QString word = likeLiteral(words[i]);
     bound << "% " + word + '%';
-    const int start = int(bound.size());
-    QString condition = QStringLiteral("words LIKE $1[%1]").arg(start);
+    const QString start = boundHere();
+    QString condition = "words LIKE " + start;
     if (findwords::looksInsideNumbers(words[i])) {
       bound << "% " + QString(QChar(findwords::kPartMark)) + word + '%';
-      condition = QStringLiteral("(%1 OR parts LIKE $1[%2])").arg(condition).arg(bound.size());
+      condition = QStringLiteral("(%1 OR parts LIKE %2)").arg(condition, boundHere());
     }
     conditions << condition;
     if (i >= kMostScoredWords) continue;
     bound << "% " + word + " %";
     scores << QStringLiteral(
-                  "CASE WHEN name LIKE $1[%1] THEN 5 WHEN name LIKE $1[%2] THEN 4 "
-                  "WHEN words LIKE $1[%1] THEN 3 WHEN words LIKE $1[%2] THEN 2 ELSE 1 END")
-                  .arg(bound.size())
-                  .arg(start);
+                  "CASE WHEN name LIKE %1 THEN 5 WHEN name LIKE %2 THEN 4 "
+                  "WHEN words LIKE %1 THEN 3 WHEN words LIKE %2 THEN 2 ELSE 1 END")
+                  .arg(boundHere(), start);
   }
-  const QString statement =
-      QStringLiteral(
-          "SELECT id, book, ref, score FROM (SELECT id, book, ref, %1 AS score "
-          "FROM wikuFind WHERE %2) found "
-          "ORDER BY book = $1[1] DESC, score DESC, id LIMIT $2")
-          .arg(scores.join(" + "), conditions.join(" AND "));
-  return firstRows({statement}, bound, limit, found, queued);
+  return firstRows(QStringLiteral("SELECT id, book, ref, %1 AS score FROM wikuFind WHERE %2 "
+                                  "ORDER BY book = $2 DESC, score DESC, id LIMIT $4::bigint")
+                       .arg(scores.join(" + "), conditions.join(" AND ")),
+                   {textArray(bound), QString::number(qMax(limit, 0))}, activeBook, found, queued);
 }
 
-int ServerFinder::firstRows(const QStringList& statements, const QStringList& bound, int limit,
-                            QList<FoundCompany>& found, bool* queued) {
+int ServerFinder::firstRows(const QString& rows, const QStringList& values,
+                            const QString& activeBook, QList<FoundCompany>& found, bool* queued) {
   // One statement, so one trip to the server and one snapshot for all the tiers; with QUEUED
-  // it tells as well whether changes wait that this login may bring in.
-  ServerRows rows;
+  // it tells as well whether changes wait that this login may bring in. Either way of finding
+  // the rows gives them in this order.
+  ServerRows read;
   const int error = m_connection.exec(
-      QStringLiteral("SELECT f.id, f.book, f.ref, f.score, q.queued FROM (SELECT $4::boolean "
+      QStringLiteral("SELECT f.id, f.book, f.ref, f.score, q.queued FROM (SELECT $1::boolean "
                      "AND EXISTS (SELECT 1 FROM wikuFindPending) AND %1 AS queued) q "
-                     "LEFT JOIN LATERAL wikuFind_first($1::text[], $2::text[], $3::bigint) "
-                     "WITH ORDINALITY f ON true ORDER BY f.ordinality")
-          .arg(QLatin1String(kMayBringIn)),
-      {textArray(statements), textArray(bound), QString::number(qMax(limit, 0)),
-       QLatin1String(queued ? "t" : "f")},
-      &rows);
+                     "LEFT JOIN LATERAL (%2) f ON true "
+                     "ORDER BY f.book = $2 DESC, f.score DESC, f.id")
+          .arg(QLatin1String(kMayBringIn), rows),
+      ServerValues{QLatin1String(queued ? "t" : "f"), activeBook} +
+          ServerValues(values.cbegin(), values.cend()),
+      &read);
   if (error != errNone) return error;
-  if (queued) *queued = rows.count() > 0 && rows.text(0, 4) == QLatin1String("t");
-  for (int i = 0; i < rows.count(); ++i)
-    if (!rows.isNull(i, 0))
-      found.append({rows.text(i, 1), rows.text(i, 2), int(rows.number(i, 3)), rows.number(i, 0)});
+  if (queued) *queued = read.count() > 0 && read.text(0, 4) == QLatin1String("t");
+  for (int i = 0; i < read.count(); ++i)
+    if (!read.isNull(i, 0))
+      found.append({read.text(i, 1), read.text(i, 2), int(read.number(i, 3)), read.number(i, 0)});
   return errNone;
 }
 

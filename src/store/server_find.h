@@ -34,7 +34,8 @@ class ServerFinder : public Finder {
                  QList<FoundCompany>& found, bool* queued);
   int searchOneWord(const QString& word, const QString& activeBook, int limit,
                     QList<FoundCompany>& found, bool* queued);
-  int firstRows(const QStringList& statements, const QStringList& bound, int limit,
+  // The rows of ROWS (id, book, ref, score), whose values are $3 on, as found.
+  int firstRows(const QString& rows, const QStringList& values, const QString& activeBook,
                 QList<FoundCompany>& found, bool* queued);
   struct LastResults;
 
