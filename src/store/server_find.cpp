@@ -270,17 +270,21 @@ int ServerFinder::searchOnce(const QStringList& words, const QString& activeBook
     bound << "% " + word + '%';
     const QString start = boundHere();
     QString condition = "words LIKE " + start;
+    // A word that no number holds starts a word of every row found: its start elsewhere is
+    // not looked at again in the long words.
+    QString elsewhere = QStringLiteral("ELSE 2");
     if (findwords::looksInsideNumbers(words[i])) {
       bound << "% " + QString(QChar(findwords::kPartMark)) + word + '%';
       condition = QStringLiteral("(%1 OR parts LIKE %2)").arg(condition, boundHere());
+      elsewhere = QStringLiteral("WHEN words LIKE %1 THEN 2 ELSE 1").arg(start);
     }
     conditions << condition;
     if (i >= kMostScoredWords) continue;
     bound << "% " + word + " %";
     scores << QStringLiteral(
                   "CASE WHEN name LIKE %1 THEN 5 WHEN name LIKE %2 THEN 4 "
-                  "WHEN words LIKE %1 THEN 3 WHEN words LIKE %2 THEN 2 ELSE 1 END")
-                  .arg(boundHere(), start);
+                  "WHEN words LIKE %1 THEN 3 %3 END")
+                  .arg(boundHere(), start, elsewhere);
   }
   return firstRows(QStringLiteral("SELECT id, book, ref, %1 AS score FROM wikuFind WHERE %2 "
                                   "ORDER BY book = $2 DESC, score DESC, id LIMIT $4::bigint")
