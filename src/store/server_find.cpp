@@ -216,8 +216,8 @@ int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, 
   // index's order when many do), less those of earlier tiers. All of these were found already
   // in this book ($3, the rows so far, is at least as many), so that the rows read are bounded
   // without asking the server to estimate two conditions that go together, which it would
-  // take as independent, then read every row for a tier that has none. $1[1] to $1[3] are
-  // the word whole, as a start and inside a number; the books follow.
+  // take as independent, then read every row for a tier that has none. $1[1] to $1[4] are
+  // the word whole, as a start, inside a number and alone; the books follow.
   struct Tier {
     int score;
     const char* holding;
@@ -226,12 +226,16 @@ int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, 
   static const Tier kTiers[] = {
       {5, "name LIKE $1[1]", "true"},
       {4, "name LIKE $1[2]", "name NOT LIKE $1[1]"},
-      {3, "words LIKE $1[1]", "name NOT LIKE $1[2]"},
+      // Through the whole words' index, whose counts of the commonest words tell the server
+      // how many hold one; when it reads along the index's order instead, the plain look
+      // for the word comes first, so that few rows' words are split.
+      {3, "strpos(words, ' ' || $1[4] || ' ') > 0 AND string_to_array(words, ' ') @> ARRAY[$1[4]]",
+       "name NOT LIKE $1[2]"},
       {2, "words LIKE $1[2]", "name NOT LIKE $1[2] AND words NOT LIKE $1[1]"},
       {1, "parts LIKE $1[3]", "words NOT LIKE $1[2]"}};
   const QString literal = likeLiteral(word);
   QStringList bound{"% " + literal + " %", "% " + literal + '%',
-                    "% " + QString(QChar(findwords::kPartMark)) + literal + '%'};
+                    "% " + QString(QChar(findwords::kPartMark)) + literal + '%', word};
   QStringList books{activeBook};
   for (const QString& book : bookPrefixes())
     if (book != activeBook) books << book;

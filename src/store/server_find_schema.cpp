@@ -118,7 +118,7 @@ bool indexWhole(ServerConnection& connection) {
   }
   ServerRows indexes;
   const QStringList kIndexes{"wikufind_words", "wikufind_parts", "wikufind_name",
-                             "wikufindpending_key"};
+                             "wikufind_wholewords", "wikufindpending_key"};
   if (connection.exec("SELECT count(to_regclass(i)) FROM unnest($1::text[]) i",
                       {"{" + kIndexes.join(',') + "}"}, &indexes) != errNone ||
       indexes.count() != 1 || indexes.number(0, 0) != kIndexes.size())
@@ -170,8 +170,12 @@ int createServerFindTables(ServerConnection& connection) {
       "CREATE UNIQUE INDEX wikuFind_key ON wikuFind (book, md5(refkey))",
       "CREATE INDEX wikuFind_words ON wikuFind USING gin (words gin_trgm_ops)",
       "CREATE INDEX wikuFind_parts ON wikuFind USING gin (parts gin_trgm_ops)",
-      // A word looked for alone is found tier by tier, the first as a word of the name.
+      // A word looked for alone is found tier by tier: as a word of the name, and as a whole
+      // word anywhere, which trigrams would find among many rows that only look alike, and
+      // of which the server keeps counts of the commonest, so that it knows a word that none
+      // holds whole.
       "CREATE INDEX wikuFind_name ON wikuFind USING gin (name gin_trgm_ops)",
+      "CREATE INDEX wikuFind_wholeWords ON wikuFind USING gin (string_to_array(words, ' '))",
       "CREATE TABLE wikuFindPending (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
       "book text NOT NULL, refkey text NOT NULL)",
       // A company's queued rows are taken together, so that it is read and written once.
