@@ -203,7 +203,10 @@ int ServerFinder::bringIn(int limit, bool* more) {
                           "WHERE oid = 'wikuFind'::regclass",
                           {}, &owner) == errNone &&
         owner.count() == 1 && owner.text(0, 0) == QLatin1String("t"))
-      m_connection.exec("VACUUM (ANALYZE) wikuFind");
+      // A vacuum cannot run inside a transaction: one the caller holds open gets the
+      // statistics alone.
+      m_connection.exec(QLatin1String(m_connection.inTransaction() ? "ANALYZE wikuFind"
+                                                                   : "VACUUM (ANALYZE) wikuFind"));
   }
   if (error == errNone && more) *more = queued() && mayWrite;
   return error;

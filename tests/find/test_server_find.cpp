@@ -201,6 +201,25 @@ class TestServerFind : public QObject {
     QCOMPARE(names(*read, "nova"), QStringList{"Nova Lda"});
   }
 
+  // A large queue done with, even by a step that took exactly its last rows, leaves the
+  // index's statistics refreshed and its pending index rows merged, so that searches are
+  // planned for the rows there are.
+  void aLargeQueueDoneWithRefreshesTheStatistics() {
+    TestDatabase database;
+    database.exec(
+        "INSERT INTO clientesRef (ref, refkey) "
+        "SELECT 'Loja ' || i, 'LOJA ' || i FROM generate_series(1, 1000) i");
+    ServerBookStore books;
+    QCOMPARE(books.open(database.conninfo()), errNone);
+    const std::unique_ptr<Finder> finder = books.makeFinder();
+    QCOMPARE(finder->prepare(), errNone);
+    for (bool more = true; more;) QCOMPARE(finder->catchUp(500, &more), errNone);
+    QCOMPARE(database.value("SELECT count(*) FROM wikuFind"), QStringLiteral("1000"));
+    QCOMPARE(database.value("SELECT last_vacuum IS NOT NULL AND last_analyze IS NOT NULL "
+                            "FROM pg_stat_user_tables WHERE relname = 'wikufind'"),
+             QStringLiteral("t"));
+  }
+
  private:
   // The names FINDER finds for TEXT after bringing the queue in, customers first.
   static QStringList names(Finder& finder, const QString& text) {
