@@ -104,6 +104,14 @@ BEGIN
 END
 $body$)";
 
+bool hasFirstFunction(ServerConnection& connection) {
+  ServerRows first;
+  return connection.exec(
+             "SELECT to_regprocedure('wikuFind_first(text[], text[], bigint)') IS NOT NULL", {},
+             &first) == errNone &&
+         first.count() == 1 && first.text(0, 0) == QLatin1String("t");
+}
+
 // Whether every part of the index is in place: both tables with their columns and indexes, the
 // functions and each trigger.
 bool indexWhole(ServerConnection& connection) {
@@ -123,12 +131,7 @@ bool indexWhole(ServerConnection& connection) {
                       {"{" + kIndexes.join(',') + "}"}, &indexes) != errNone ||
       indexes.count() != 1 || indexes.number(0, 0) != kIndexes.size())
     return false;
-  ServerRows first;
-  if (connection.exec(
-          "SELECT to_regprocedure('wikuFind_first(text[], text[], bigint)') IS NOT NULL", {},
-          &first) != errNone ||
-      first.count() != 1 || first.text(0, 0) != QLatin1String("t"))
-    return false;
+  if (!hasFirstFunction(connection)) return false;
   QStringList tables;
   for (const QString& book : bookPrefixes())
     for (const char* suffix : kSuffixes) tables << Book(book).table(suffix).toLower();
@@ -194,6 +197,9 @@ int prepareServerFind(ServerConnection& connection) {
   int error = connection.begin();
   if (error == errNone)
     error = connection.exec("SELECT pg_advisory_xact_lock(hashtext('wikuFind prepare'))");
+  // An index made before the search had its function of the server gets the function alone:
+  // its rows stay, where making it anew would leave the searches short for a minute or more.
+  if (error == errNone && !hasFirstFunction(connection)) error = connection.exec(kFirstFunction);
   if (error == errNone && !indexWhole(connection)) error = createServerFindTables(connection);
   if (error == errNone) return connection.commit();
   connection.rollback();

@@ -158,6 +158,22 @@ class TestServerFind : public QObject {
     QCOMPARE(names(*finder, "augusta 50123"), QStringList{"Ótica Central"});
   }
 
+  // An index made before the search's function of the server gets the function alone: its
+  // rows stay and nothing is queued anew.
+  void indexWithoutItsFunctionGetsIt() {
+    TestDatabase database;
+    database.addReference("clientes", "Ótica Central", {"Rua Augusta"});
+    ServerBookStore books;
+    QCOMPARE(books.open(database.conninfo()), errNone);
+    const std::unique_ptr<Finder> finder = books.makeFinder();
+    QCOMPARE(finder->prepare(), errNone);
+    QCOMPARE(finder->catchUp(-1), errNone);
+    database.exec("DROP FUNCTION wikuFind_first(text[], text[], bigint)");
+    QCOMPARE(finder->prepare(), errNone);
+    QCOMPARE(database.value("SELECT count(*) FROM wikuFindPending"), QStringLiteral("0"));
+    QCOMPARE(names(*finder, "augusta"), QStringList{"Ótica Central"});
+  }
+
   // A database made before the index: the first login that may makes it, every company
   // queued and its rights given to the logins that have the books'.
   void olderDatabaseGetsTheIndex() {
