@@ -129,14 +129,20 @@ bool indexAnswers(Database& database) {
   return match.exec({'"' + word + '"', docid}) == 0 && match.hasRow() && match.integer(0) == 1;
 }
 
+// The engine merges the index's pieces a little after each write rather than all at once when
+// many have piled up: a first index, built in many small steps, would otherwise stop the window
+// for seconds at a time. The setting is kept in the file.
+int mergeAsWritten(Database& database, const char* table) {
+  return database.Execute(QString("INSERT INTO %1 (%1) VALUES ('automerge=8')").arg(table));
+}
+
 // A book indexed before the names had a table of their own gets it from the words' table: a
 // second's work at 100,000 companies, where making the whole index anew would first drop
 // hundreds of megabytes while the window waits.
 int addNamesTable(Database& database) {
   return database.inTransaction([&] {
     int error = database.Execute(kNamesTableSql);
-    if (error == 0)
-      error = database.Execute("INSERT INTO wikuFindNames (wikuFindNames) VALUES ('automerge=8')");
+    if (error == 0) error = mergeAsWritten(database, kNamesTable);
     if (error == 0)
       error = database.Execute(
           "INSERT INTO wikuFindNames (docid, name) SELECT docid, name FROM wikuFind");
@@ -155,12 +161,8 @@ int rebuild(Database& database) {
       if (error == 0) error = database.Execute(QString("DROP TABLE IF EXISTS ") + table);
     for (const QString& statement : tableStatements())
       if (error == 0) error = database.Execute(statement);
-    // The engine merges the index's pieces a little after each write rather than all at once
-    // when many have piled up: a first index, built in many small steps, would otherwise
-    // stop the window for seconds at a time. The setting is kept in the file.
     for (const char* table : {kTextTable, kNamesTable, kPartsTable})
-      if (error == 0)
-        error = database.Execute(QString("INSERT INTO %1 (%1) VALUES ('automerge=8')").arg(table));
+      if (error == 0) error = mergeAsWritten(database, table);
     if (error == 0) error = createTriggers(database);
     if (error == 0) error = queueEveryCompany(database);
     return error;
