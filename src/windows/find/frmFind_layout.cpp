@@ -1,7 +1,9 @@
 // Load of the find window: positions, sizes, font, colours and caption, in twips.
+#include <QCache>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <iterator>
@@ -25,39 +27,39 @@ constexpr int kColumnWidths[] = {2200, 1400, 1100};
 
 // Draws each cell's text on one line, the matching part of the found text in bold. The
 // style's own item text is laid out for wrapping and eliding with a text layout per cell, which
-// took as long as the search itself; one line drawn at its baseline is all a cell needs.
+// took as long as the search itself; one line is all a cell needs, and its glyphs are kept: the
+// key after shows mostly the same companies, fields and texts.
 class MatchDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    QStyleOptionViewItem item = option;
-    initStyleOption(&item, index);
-    const QString text = item.text;
-    item.text.clear();
-    item.widget->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    // A plain cell's panel is the list's own white: only a selected or focused one is drawn.
+    if (option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) {
+      QStyleOptionViewItem item = option;
+      initStyleOption(&item, index);
+      item.text.clear();
+      item.widget->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+    }
     // Columns without a match draw their whole text as the part before it.
     const QPoint match = index.data(FindResults::kMatchRole).toPoint();
     const QString parts[] = {text.left(match.x()), text.mid(match.x(), match.y()),
                              text.mid(match.x() + match.y())};
-    QRect area = item.rect.adjusted(3, 0, -3, 0);
+    QRect area = option.rect.adjusted(3, 0, -3, 0);
     painter->save();
-    painter->setPen(item.palette.color(
-        item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(option.palette.color(
+        option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     for (int i = 0; i < 3 && area.width() > 0; ++i) {
       if (parts[i].isEmpty()) continue;
-      QFont font = item.font;
+      QFont font = option.font;
       font.setBold(i == 1);
       painter->setFont(font);
-      const QFontMetrics metrics(font);
-      const int width = metrics.horizontalAdvance(parts[i]);
-      const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
-      painter->drawText(QPoint(area.left(), baseline),
-                        width > area.width()
-                            ? metrics.elidedText(parts[i], Qt::ElideRight, area.width())
-                            : parts[i]);
-      area.setLeft(area.left() + width);
+      const QStaticText& run = prepared(parts[i], font, area.width());
+      const int top = area.top() + (area.height() - int(run.size().height())) / 2;
+      painter->drawStaticText(QPoint(area.left(), top), run);
+      area.setLeft(area.left() + int(run.size().width()));
     }
     painter->restore();
   }
@@ -70,7 +72,23 @@ class MatchDelegate : public QStyledItemDelegate {
   }
 
  private:
+  // TEXT's glyphs in FONT, elided to WIDTH when longer.
+  const QStaticText& prepared(const QString& text, const QFont& font, int width) const {
+    const QString key = QString::number(font.bold()) + QString::number(width) + '\n' + text;
+    if (QStaticText* run = m_runs.object(key)) return *run;
+    auto run = new QStaticText(text);
+    run->setTextFormat(Qt::PlainText);
+    run->prepare(QTransform(), font);
+    if (run->size().width() > width) {
+      run->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+      run->prepare(QTransform(), font);
+    }
+    m_runs.insert(key, run);
+    return *run;
+  }
   mutable int m_rowHeight = -1;
+  // By boldness, width and text: a few keys' cells.
+  mutable QCache<QString, QStaticText> m_runs{500};
 };
 
 }  // namespace
