@@ -223,10 +223,7 @@ int FindIndex::catchUp(int limit, bool* more) {
   // Most searches find nothing queued: no write lock is taken for them.
   if (more) *more = false;
   if (!queued()) return 0;
-  // Companies are read once and their words written once: a smaller cache than the reads of
-  // the window need, or a first index of a large book would keep megabytes of pages in memory.
-  constexpr int kCatchUpCacheKiB = 500;
-  const int error = d->database.withCacheSize(-kCatchUpCacheKiB, [&] {
+  const int error = d->database.withCacheSize(-kIndexingCacheKiB, [&] {
     return d->database.inTransaction([&] {
       Query pending(d->database,
                     "SELECT rowid, book, ref FROM wikuFindPending ORDER BY rowid LIMIT ?");

@@ -140,32 +140,36 @@ int mergeAsWritten(Database& database, const char* table) {
 // second's work at 100,000 companies, where making the whole index anew would first drop
 // hundreds of megabytes while the window waits.
 int addNamesTable(Database& database) {
-  return database.inTransaction([&] {
-    int error = database.Execute(kNamesTableSql);
-    if (error == 0) error = mergeAsWritten(database, kNamesTable);
-    if (error == 0)
-      error = database.Execute(
-          "INSERT INTO wikuFindNames (docid, name) SELECT docid, name FROM wikuFind");
-    return error;
+  return database.withCacheSize(-kIndexingCacheKiB, [&] {
+    return database.inTransaction([&] {
+      int error = database.Execute(kNamesTableSql);
+      if (error == 0) error = mergeAsWritten(database, kNamesTable);
+      if (error == 0)
+        error = database.Execute(
+            "INSERT INTO wikuFindNames (docid, name) SELECT docid, name FROM wikuFind");
+      return error;
+    });
   });
 }
 
 }  // namespace
 
 int rebuild(Database& database) {
-  return database.inTransaction([&] {
-    int error = 0;
-    for (const Trigger& trigger : triggers(database))
-      if (error == 0) error = database.Execute("DROP TRIGGER IF EXISTS " + trigger.name);
-    for (const char* table : {kTextTable, kNamesTable, kPartsTable, kCompanyTable, kPendingTable})
-      if (error == 0) error = database.Execute(QString("DROP TABLE IF EXISTS ") + table);
-    for (const QString& statement : tableStatements())
-      if (error == 0) error = database.Execute(statement);
-    for (const char* table : {kTextTable, kNamesTable, kPartsTable})
-      if (error == 0) error = mergeAsWritten(database, table);
-    if (error == 0) error = createTriggers(database);
-    if (error == 0) error = queueEveryCompany(database);
-    return error;
+  return database.withCacheSize(-kIndexingCacheKiB, [&] {
+    return database.inTransaction([&] {
+      int error = 0;
+      for (const Trigger& trigger : triggers(database))
+        if (error == 0) error = database.Execute("DROP TRIGGER IF EXISTS " + trigger.name);
+      for (const char* table : {kTextTable, kNamesTable, kPartsTable, kCompanyTable, kPendingTable})
+        if (error == 0) error = database.Execute(QString("DROP TABLE IF EXISTS ") + table);
+      for (const QString& statement : tableStatements())
+        if (error == 0) error = database.Execute(statement);
+      for (const char* table : {kTextTable, kNamesTable, kPartsTable})
+        if (error == 0) error = mergeAsWritten(database, table);
+      if (error == 0) error = createTriggers(database);
+      if (error == 0) error = queueEveryCompany(database);
+      return error;
+    });
   });
 }
 
