@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 #include "store/book.h"
 #include "store/errors.h"
@@ -11,15 +12,24 @@
 namespace store {
 namespace {
 
-// The rows of TABLE whose company key is one of $1 (a JSON array): the keys' digests as an
-// array, so that the key's index serves them however many there are.
-QString rowsOfKeys(const QString& columns, const QString& table, const QString& condition = {}) {
+// The tables of a company's texts, in the order of the kinds the one statement gives.
+enum Kind { kListed, kData, kContacts, kContactData, kNotes };
+
+// The rows of TABLE whose company key is one of $1 (a JSON array), as KIND, the company's key
+// and COLUMNS, padded with Nulls to WIDTH: the keys' digests as an array, so that the key's
+// index serves them however many there are.
+QString rowsOfKeys(Kind kind, const QStringList& columns, int width, const QString& table,
+                   const QString& condition = {}) {
+  QStringList texts;
+  for (const QString& column : columns) texts << "t." + column + "::text";
+  while (texts.size() < width) texts << QStringLiteral("NULL::text");
   return QStringLiteral(
-             "SELECT t.refkey, %1 FROM %2 t "
+             "SELECT %1 AS kind, t.id, t.refkey, %2 FROM %3 t "
              "WHERE md5(t.refkey) = ANY (ARRAY(SELECT md5(k) FROM "
              "json_array_elements_text($1::json) k)) "
-             "AND t.refkey IN (SELECT json_array_elements_text($1::json)) %3 ORDER BY t.id")
-      .arg(columns, table, condition);
+             "AND t.refkey IN (SELECT json_array_elements_text($1::json)) %4")
+      .arg(kind)
+      .arg(texts.join(", "), table, condition);
 }
 
 QStringList fieldsOf(const ServerRows& rows, int row, int first, int count) {
@@ -38,51 +48,61 @@ QString jsonArray(const QStringList& texts) {
 int readServerCompanies(ServerConnection& connection, const QString& book, const QStringList& keys,
                         QHash<QString, CompanyContent>& companies) {
   const Book tables(book);
-  const ServerValues keyValues{jsonArray(keys)};
   const QStringList& referenceFields = referenceColumns();
   const QStringList& contactFields = contactColumns();
-  ServerRows listed, data, contacts, contactData, notes;
-  int error = connection.exec(rowsOfKeys("t.ref", tables.table(kRef), "AND t.ref <> ''"), keyValues,
-                              &listed);
-  if (error == errNone)
-    error = connection.exec(rowsOfKeys(referenceFields.join(", "), tables.table(kRefData)),
-                            keyValues, &data);
-  if (error == errNone)
-    error = connection.exec(rowsOfKeys("t.com, t.comkey", tables.table(kRefCom), "AND t.com <> ''"),
-                            keyValues, &contacts);
-  if (error == errNone)
-    error = connection.exec(
-        rowsOfKeys("t.comkey, " + contactFields.join(", "), tables.table(kRefComData)), keyValues,
-        &contactData);
-  if (error == errNone)
-    error = connection.exec(rowsOfKeys("t.ref15", tables.table(kRefMemo)), keyValues, &notes);
+  // The five tables in one statement, so one trip to the server: each row its table's kind,
+  // the company's key and its texts, a table's rows in their own order.
+  const int width = int(std::max(referenceFields.size(), contactFields.size() + 1));
+  const QStringList parts{
+      rowsOfKeys(kListed, {"ref"}, width, tables.table(kRef), "AND t.ref <> ''"),
+      rowsOfKeys(kData, referenceFields, width, tables.table(kRefData)),
+      rowsOfKeys(kContacts, {"com", "comkey"}, width, tables.table(kRefCom), "AND t.com <> ''"),
+      rowsOfKeys(kContactData, QStringList{"comkey"} + contactFields, width,
+                 tables.table(kRefComData)),
+      rowsOfKeys(kNotes, {"ref15"}, width, tables.table(kRefMemo))};
+  ServerRows rows;
+  const int error =
+      connection.exec(parts.join(" UNION ALL ") + " ORDER BY kind, id", {jsonArray(keys)}, &rows);
   if (error != errNone) return error;
 
-  for (int i = 0; i < listed.count(); ++i) {
-    CompanyContent& company = companies[listed.text(i, 0)];
-    company.name = listed.text(i, 1);
-    company.fields = QStringList(referenceFields.size(), QString());
-  }
-  for (int i = 0; i < data.count(); ++i) {
-    const auto company = companies.find(data.text(i, 0));
-    if (company != companies.end())
-      company->fields = fieldsOf(data, i, 1, int(referenceFields.size()));
-  }
+  // The kinds come in order: the companies listed first, their contacts before the contacts'
+  // fields are needed.
+  constexpr int kFirst = 3;  // the first text after the kind, the row's id and the key
   QHash<QString, QStringList> fieldsOfContact;  // company key, newline, contact key
-  for (int i = 0; i < contactData.count(); ++i)
-    fieldsOfContact.insert(contactData.text(i, 0) + '\n' + contactData.text(i, 1),
-                           fieldsOf(contactData, i, 2, int(contactFields.size())));
-  for (int i = 0; i < contacts.count(); ++i) {
-    const auto company = companies.find(contacts.text(i, 0));
+  QList<int> contactRows;
+  for (int i = 0; i < rows.count(); ++i) {
+    const QString key = rows.text(i, 2);
+    switch (rows.number(i, 0)) {
+      case kListed: {
+        CompanyContent& company = companies[key];
+        company.name = rows.text(i, kFirst);
+        company.fields = QStringList(referenceFields.size(), QString());
+        break;
+      }
+      case kData:
+        if (const auto company = companies.find(key); company != companies.end())
+          company->fields = fieldsOf(rows, i, kFirst, int(referenceFields.size()));
+        break;
+      case kContacts:
+        contactRows << i;
+        break;
+      case kContactData:
+        fieldsOfContact.insert(key + '\n' + rows.text(i, kFirst),
+                               fieldsOf(rows, i, kFirst + 1, int(contactFields.size())));
+        break;
+      case kNotes:
+        if (const auto company = companies.find(key); company != companies.end())
+          company->notes = rows.text(i, kFirst);
+        break;
+    }
+  }
+  for (const int i : contactRows) {
+    const auto company = companies.find(rows.text(i, 2));
     if (company == companies.end()) continue;
     company->contacts.append(
-        {contacts.text(i, 1),
-         fieldsOfContact.value(contacts.text(i, 0) + '\n' + contacts.text(i, 2),
+        {rows.text(i, kFirst),
+         fieldsOfContact.value(rows.text(i, 2) + '\n' + rows.text(i, kFirst + 1),
                                QStringList(contactFields.size(), QString()))});
-  }
-  for (int i = 0; i < notes.count(); ++i) {
-    const auto company = companies.find(notes.text(i, 0));
-    if (company != companies.end()) company->notes = notes.text(i, 1);
   }
   return errNone;
 }
