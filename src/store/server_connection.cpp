@@ -103,6 +103,7 @@ int ServerConnection::connect() {
   values.push_back(nullptr);
   m_conn = PQconnectdbParams(keys.data(), values.data(), 1);
   m_lost = false;
+  m_kept.clear();
   if (PQstatus(m_conn) != CONNECTION_OK) {
     m_neededPassword = PQconnectionNeedsPassword(m_conn) != 0;
     m_message = withoutSecret(QString::fromUtf8(PQerrorMessage(m_conn)), m_password);
@@ -112,7 +113,7 @@ int ServerConnection::connect() {
   }
   PQsetNoticeProcessor(
       m_conn, [](void*, const char*) {}, nullptr);
-  if (!m_channel.isEmpty()) return execOnce("LISTEN " + m_channel.toUtf8(), {}, nullptr);
+  if (!m_channel.isEmpty()) return execOnce("LISTEN " + m_channel.toUtf8(), {}, nullptr, false);
   return errNone;
 }
 
@@ -139,8 +140,8 @@ int ServerConnection::reconnect() {
   return error;
 }
 
-int ServerConnection::execOnce(const QByteArray& sql, const ServerValues& values,
-                               ServerRows* rows) {
+int ServerConnection::execOnce(const QByteArray& sql, const ServerValues& values, ServerRows* rows,
+                               bool kept) {
   if (!m_conn) return m_opened ? errServerGone : errDatabaseNotOpen;
   if (PQstatus(m_conn) != CONNECTION_OK) return errServerGone;
   std::vector<QByteArray> texts;
@@ -156,8 +157,27 @@ int ServerConnection::execOnce(const QByteArray& sql, const ServerValues& values
     texts.push_back(value ? value->toUtf8() : QByteArray());
     pointers.push_back(value ? texts.back().constData() : nullptr);
   }
-  PGresult* result = PQexecParams(m_conn, sql.constData(), int(pointers.size()), nullptr,
-                                  pointers.data(), nullptr, nullptr, 0);
+  PGresult* result = nullptr;
+  if (!kept) {
+    result = PQexecParams(m_conn, sql.constData(), int(pointers.size()), nullptr, pointers.data(),
+                          nullptr, nullptr, 0);
+  } else {
+    QByteArray name = m_kept.value(sql);
+    if (name.isEmpty()) {
+      const QByteArray newName = "wiku_kept_" + QByteArray::number(m_kept.size());
+      result =
+          PQprepare(m_conn, newName.constData(), sql.constData(), int(pointers.size()), nullptr);
+      if (result && PQresultStatus(result) == PGRES_COMMAND_OK) {
+        PQclear(result);
+        result = nullptr;
+        m_kept.insert(sql, newName);
+        name = newName;
+      }
+    }
+    if (!name.isEmpty())
+      result = PQexecPrepared(m_conn, name.constData(), int(pointers.size()), pointers.data(),
+                              nullptr, nullptr, 0);
+  }
   ServerRows held(result);
   const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
@@ -178,6 +198,15 @@ int ServerConnection::execOnce(const QByteArray& sql, const ServerValues& values
 }
 
 int ServerConnection::exec(const QString& sql, const ServerValues& values, ServerRows* rows) {
+  return execRetried(sql, values, rows, false);
+}
+
+int ServerConnection::execKept(const QString& sql, const ServerValues& values, ServerRows* rows) {
+  return execRetried(sql, values, rows, true);
+}
+
+int ServerConnection::execRetried(const QString& sql, const ServerValues& values, ServerRows* rows,
+                                  bool kept) {
   // A transaction lost with its connection refuses every further step until it is ended, so
   // that no step of it lands on a new connection on its own.
   if (m_transactionLost) return errServerGone;
@@ -187,9 +216,9 @@ int ServerConnection::exec(const QString& sql, const ServerValues& values, Serve
   if (m_depth == 0 && m_opened && (!m_conn || m_lost || PQstatus(m_conn) != CONNECTION_OK)) {
     if (const int error = reconnect()) return error;
   }
-  int error = execOnce(text, values, rows);
+  int error = execOnce(text, values, rows, kept);
   if (error == errServerGone && m_depth == 0 && m_opened && reconnect() == errNone)
-    error = execOnce(text, values, rows);
+    error = execOnce(text, values, rows, kept);
   if (error == errServerGone && m_depth > 0) m_transactionLost = true;
   return error;
 }
@@ -209,7 +238,7 @@ int ServerConnection::commit() {
   }
   --m_depth;
   // Never sent again on a new connection: there it would end no transaction and succeed.
-  if (m_depth == 0) return execOnce("COMMIT", {}, nullptr);
+  if (m_depth == 0) return execOnce("COMMIT", {}, nullptr, false);
   return exec(QStringLiteral("RELEASE SAVEPOINT wiku_%1").arg(m_depth));
 }
 
@@ -221,7 +250,7 @@ void ServerConnection::rollback() {
     return;
   }
   if (m_depth == 0) {
-    execOnce("ROLLBACK", {}, nullptr);
+    execOnce("ROLLBACK", {}, nullptr, false);
     return;
   }
   if (exec(QStringLiteral("ROLLBACK TO SAVEPOINT wiku_%1").arg(m_depth)) == errNone)

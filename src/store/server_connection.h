@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,10 @@ class ServerConnection {
 
   // Runs SQL with $1.. bound to VALUES (nullopt is Null). ROWS, when given, gets the result.
   int exec(const QString& sql, const ServerValues& values = {}, ServerRows* rows = nullptr);
+  // The same for a statement run again and again whose best plan does not depend on the
+  // values: it is kept prepared on the connection, so that the server parses it once and may
+  // plan it once.
+  int execKept(const QString& sql, const ServerValues& values = {}, ServerRows* rows = nullptr);
 
   // One transaction, or a savepoint inside an open one, so that nested steps undo only their
   // own work when they fail.
@@ -78,7 +83,8 @@ class ServerConnection {
 
  private:
   int connect();
-  int execOnce(const QByteArray& sql, const ServerValues& values, ServerRows* rows);
+  int execOnce(const QByteArray& sql, const ServerValues& values, ServerRows* rows, bool kept);
+  int execRetried(const QString& sql, const ServerValues& values, ServerRows* rows, bool kept);
   int reconnect();
 
   pg_conn* m_conn = nullptr;
@@ -92,6 +98,7 @@ class ServerConnection {
   int m_depth = 0;
   bool m_transactionLost = false;  // the open transaction went with the connection
   int m_reconnections = 0;
+  QHash<QByteArray, QByteArray> m_kept;  // the name of each statement prepared on m_conn
   qint64 m_lastAttempt = 0;
 };
 

@@ -219,8 +219,11 @@ int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, 
   // index's order when many do), less those of earlier tiers. All of these were found already
   // in this book ($3, the rows so far, is at least as many), so that the rows read are bounded
   // without asking the server to estimate two conditions that go together, which it would
-  // take as independent, then read every row for a tier that has none. $1[1] to $1[4] are
-  // the word whole, as a start, inside a number and alone; the books follow.
+  // take as independent, then read every row for a tier that has none. The rows of earlier
+  // tiers are dropped by looking for the word plainly in the long words: the server would
+  // estimate a pattern on them against its statistics of those long texts, which costs more
+  // than the rest of the tier's planning. $1[1] to $1[4] are the word whole, as a start,
+  // inside a number and alone; the books follow.
   struct Tier {
     int score;
     const char* holding;
@@ -234,8 +237,8 @@ int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, 
       // for the word comes first, so that few rows' words are split.
       {3, "strpos(words, ' ' || $1[4] || ' ') > 0 AND string_to_array(words, ' ') @> ARRAY[$1[4]]",
        "name NOT LIKE $1[2]"},
-      {2, "words LIKE $1[2]", "name NOT LIKE $1[2] AND words NOT LIKE $1[1]"},
-      {1, "parts LIKE $1[3]", "words NOT LIKE $1[2]"}};
+      {2, "words LIKE $1[2]", "name NOT LIKE $1[2] AND strpos(words, ' ' || $1[4] || ' ') = 0"},
+      {1, "parts LIKE $1[3]", "strpos(words, ' ' || $1[4]) = 0"}};
   const QString literal = likeLiteral(word);
   QStringList bound{"% " + literal + " %", "% " + literal + '%',
                     "% " + QString(QChar(findwords::kPartMark)) + literal + '%', word};
@@ -256,8 +259,9 @@ int ServerFinder::searchOneWord(const QString& word, const QString& activeBook, 
                         .arg(QLatin1String(tier.holding), QLatin1String(tier.notEarlier));
     }
   }
+  // The same statement for every word, whose tiers are planned inside it: kept prepared.
   return firstRows("SELECT * FROM wikuFind_first($3::text[], $4::text[], $5::bigint)",
-                   {textArray(statements), textArray(bound), QString::number(qMax(limit, 0))},
+                   {textArray(statements), textArray(bound), QString::number(qMax(limit, 0))}, true,
                    activeBook, found, queued);
 }
 
@@ -296,24 +300,27 @@ int ServerFinder::searchOnce(const QStringList& words, const QString& activeBook
   return firstRows(QStringLiteral("SELECT id, book, ref, %1 AS score FROM wikuFind WHERE %2 "
                                   "ORDER BY book = $2 DESC, score DESC, id LIMIT $4::bigint")
                        .arg(scores.join(" + "), conditions.join(" AND ")),
-                   {textArray(bound), QString::number(qMax(limit, 0))}, activeBook, found, queued);
+                   {textArray(bound), QString::number(qMax(limit, 0))}, false, activeBook, found,
+                   queued);
 }
 
-int ServerFinder::firstRows(const QString& rows, const QStringList& values,
+int ServerFinder::firstRows(const QString& rows, const QStringList& values, bool kept,
                             const QString& activeBook, QList<FoundCompany>& found, bool* queued) {
   // One statement, so one trip to the server and one snapshot for all the tiers; with QUEUED
   // it tells as well whether changes wait that this login may bring in. Either way of finding
   // the rows gives them in this order.
   ServerRows read;
-  const int error = m_connection.exec(
-      QStringLiteral("SELECT f.id, f.book, f.ref, f.score, q.queued FROM (SELECT $1::boolean "
-                     "AND EXISTS (SELECT 1 FROM wikuFindPending) AND %1 AS queued) q "
-                     "LEFT JOIN LATERAL (%2) f ON true "
-                     "ORDER BY f.book = $2 DESC, f.score DESC, f.id")
-          .arg(QLatin1String(kMayBringIn), rows),
-      ServerValues{QLatin1String(queued ? "t" : "f"), activeBook} +
-          ServerValues(values.cbegin(), values.cend()),
-      &read);
+  const QString statement =
+      QStringLiteral(
+          "SELECT f.id, f.book, f.ref, f.score, q.queued FROM (SELECT $1::boolean "
+          "AND EXISTS (SELECT 1 FROM wikuFindPending) AND %1 AS queued) q "
+          "LEFT JOIN LATERAL (%2) f ON true "
+          "ORDER BY f.book = $2 DESC, f.score DESC, f.id")
+          .arg(QLatin1String(kMayBringIn), rows);
+  const ServerValues bound = ServerValues{QLatin1String(queued ? "t" : "f"), activeBook} +
+                             ServerValues(values.cbegin(), values.cend());
+  const int error = kept ? m_connection.execKept(statement, bound, &read)
+                         : m_connection.exec(statement, bound, &read);
   if (error != errNone) return error;
   if (queued) *queued = read.count() > 0 && read.text(0, 4) == QLatin1String("t");
   for (int i = 0; i < read.count(); ++i)

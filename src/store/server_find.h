@@ -34,9 +34,10 @@ class ServerFinder : public Finder {
                  QList<FoundCompany>& found, bool* queued);
   int searchOneWord(const QString& word, const QString& activeBook, int limit,
                     QList<FoundCompany>& found, bool* queued);
-  // The rows of ROWS (id, book, ref, score), whose values are $3 on, as found.
-  int firstRows(const QString& rows, const QStringList& values, const QString& activeBook,
-                QList<FoundCompany>& found, bool* queued);
+  // The rows of ROWS (id, book, ref, score), whose values are $3 on, as found. KEPT: a
+  // statement whose plan does not depend on the values (ServerConnection::execKept).
+  int firstRows(const QString& rows, const QStringList& values, bool kept,
+                const QString& activeBook, QList<FoundCompany>& found, bool* queued);
   struct LastResults;
 
   ServerConnection& m_connection;

@@ -51,7 +51,8 @@ int readServerCompanies(ServerConnection& connection, const QString& book, const
   const QStringList& referenceFields = referenceColumns();
   const QStringList& contactFields = contactColumns();
   // The five tables in one statement, so one trip to the server: each row its table's kind,
-  // the company's key and its texts, a table's rows in their own order.
+  // the company's key and its texts, a table's rows in their own order. Its plan is the same
+  // for any keys, so it is kept prepared.
   const int width = int(std::max(referenceFields.size(), contactFields.size() + 1));
   const QStringList parts{
       rowsOfKeys(kListed, {"ref"}, width, tables.table(kRef), "AND t.ref <> ''"),
@@ -61,8 +62,8 @@ int readServerCompanies(ServerConnection& connection, const QString& book, const
                  tables.table(kRefComData)),
       rowsOfKeys(kNotes, {"ref15"}, width, tables.table(kRefMemo))};
   ServerRows rows;
-  const int error =
-      connection.exec(parts.join(" UNION ALL ") + " ORDER BY kind, id", {jsonArray(keys)}, &rows);
+  const int error = connection.execKept(parts.join(" UNION ALL ") + " ORDER BY kind, id",
+                                        {jsonArray(keys)}, &rows);
   if (error != errNone) return error;
 
   // The kinds come in order: the companies listed first, their contacts before the contacts'

@@ -49,6 +49,29 @@ class TestServerFind : public QObject {
     QCOMPARE(names(*finder, "augusta"), QStringList{});
   }
 
+  // The statements a search keeps prepared on its connection are prepared again on the one
+  // made after it was lost: the same results and places, the index neither made anew nor
+  // queued again.
+  void aLostConnectionFindsTheSame() {
+    TestDatabase database;
+    database.addReference("clientes", "Ótica Central", {"Rua Augusta"});
+    ServerBookStore books;
+    QCOMPARE(books.open(database.conninfo()), errNone);
+    const std::unique_ptr<Finder> finder = books.makeFinder();
+    QCOMPARE(finder->prepare(), errNone);
+    QCOMPARE(finder->catchUp(-1), errNone);
+    const QString indexed = database.value("SELECT id FROM wikuFind");
+    for (int round = 0; round < 2; ++round) {
+      QList<FoundCompany> found;
+      QCOMPARE(finder->search("augusta", "clientes", 10, found), errNone);
+      QCOMPARE(found.size(), 1);
+      QCOMPARE(finder->place(found.first(), "augusta").value, QStringLiteral("Rua Augusta"));
+      database.cutConnections();
+    }
+    QCOMPARE(database.value("SELECT id FROM wikuFind"), indexed);
+    QCOMPARE(database.value("SELECT count(*) FROM wikuFindPending"), QStringLiteral("0"));
+  }
+
   // Queued companies that another program has taken are neither waited for nor taken twice.
   void rowsAnotherProgramTakesAreLeftToIt() {
     TestDatabase database;
