@@ -289,9 +289,10 @@ class TestFind : public QObject {
              QStringLiteral("Coimbra"));
   }
 
-  // A word alone is read a tier of equal scores at a time and stops once a page is full: each
-  // page is the start of the whole order, whatever order the companies were added in, the
-  // other book's after all of the active one's. Another program may write once it is read.
+  // A word alone is read a tier of equal scores at a time and stops once a page is full, and
+  // several words in parts of scores: each page is the start of the whole order, whatever
+  // order the companies were added in, the other book's after all of the active one's.
+  // Another program may write once it is read.
   void aFirstPageIsTheBestOfAll_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("expected");
@@ -301,6 +302,10 @@ class TestFind : public QObject {
     QTest::newRow("a number") << "789"
                               << QStringList{"Loja 789", "Loja 78901", "Casa Tres", "Casa Quatro",
                                              "Casa Cinco"};
+    QTest::newRow("several words")
+        << "rua sol"
+        << QStringList{"Rua Sol Lda",  "Solar Rua", "Ruas Sete",  "Casa Seis",
+                       "Solares Nove", "Oito",      "Sete Mares", "Rua Sol [Suppliers]"};
   }
   void aFirstPageIsTheBestOfAll() {
     QFETCH(QString, typed);
@@ -315,6 +320,16 @@ class TestFind : public QObject {
     m_books->addReference(kCustomers, "Casa Tres", {"", "789"});    // a whole word elsewhere
     m_books->addReference(kCustomers, "Lago Azul");                 // a whole word of the name
     m_books->addReference(kCustomers, "Loja 789");                  // a whole word of the name
+    // Several words, added in the reverse of their order: the scores of both words, the
+    // ones only a word in the name reaches first, equal scores in the index's order.
+    m_books->addReference(kSuppliers, "Rua Sol");
+    m_books->addReference(kCustomers, "Sete Mares", {"Ruas Solares"});  // 2 + 2
+    m_books->addReference(kCustomers, "Oito", {"Rua Solar"});           // 3 + 2
+    m_books->addReference(kCustomers, "Casa Seis", {"Rua do Sol"});     // 3 + 3
+    m_books->addReference(kCustomers, "Solares Nove", {"Ruas"});        // 2 + 4
+    m_books->addReference(kCustomers, "Ruas Sete", {"Sol"});            // 4 + 3
+    m_books->addReference(kCustomers, "Solar Rua");                     // 5 + 4
+    m_books->addReference(kCustomers, "Rua Sol Lda");                   // 5 + 5
     const std::unique_ptr<store::Finder> finder = m_books->books().makeFinder();
     QCOMPARE(finder->prepare(), 0);
     QCOMPARE(finder->catchUp(-1), 0);
