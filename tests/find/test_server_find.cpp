@@ -16,6 +16,15 @@ namespace {
 
 const Book kCustomers(QStringLiteral("clientes"));
 
+// BOOKS opened on DATABASE, with its index made and every company brought in; null when any
+// of that failed.
+std::unique_ptr<Finder> indexedFinder(const TestDatabase& database, ServerBookStore& books) {
+  if (books.open(database.conninfo()) != errNone) return nullptr;
+  std::unique_ptr<Finder> finder = books.makeFinder();
+  if (finder->prepare() != errNone || finder->catchUp(-1) != errNone) return nullptr;
+  return finder;
+}
+
 // Drops the index's parts, as a database made before the index existed is.
 void dropIndex(const TestDatabase& database) {
   database.exec("DROP TABLE wikuFind, wikuFindPending");
@@ -56,10 +65,8 @@ class TestServerFind : public QObject {
     TestDatabase database;
     database.addReference("clientes", "Ótica Central", {"Rua Augusta"});
     ServerBookStore books;
-    QCOMPARE(books.open(database.conninfo()), errNone);
-    const std::unique_ptr<Finder> finder = books.makeFinder();
-    QCOMPARE(finder->prepare(), errNone);
-    QCOMPARE(finder->catchUp(-1), errNone);
+    const std::unique_ptr<Finder> finder = indexedFinder(database, books);
+    QVERIFY(finder);
     const QString indexed = database.value("SELECT id FROM wikuFind");
     for (int round = 0; round < 2; ++round) {
       QList<FoundCompany> found;
@@ -122,10 +129,8 @@ class TestServerFind : public QObject {
     database.addReference("clientes", "Loja 123");                      // a whole word of the name
     database.addReference("clientes", "Casa Rosa", {"", "123"});        // a whole word elsewhere
     ServerBookStore books;
-    QCOMPARE(books.open(database.conninfo()), errNone);
-    const std::unique_ptr<Finder> finder = books.makeFinder();
-    QCOMPARE(finder->prepare(), errNone);
-    QCOMPARE(finder->catchUp(-1), errNone);
+    const std::unique_ptr<Finder> finder = indexedFinder(database, books);
+    QVERIFY(finder);
     QList<FoundCompany> found;
     QCOMPARE(finder->search(typed, "clientes", 100, found), errNone);
     QStringList names;
@@ -145,10 +150,8 @@ class TestServerFind : public QObject {
     database.addReference("clientes", "Ótica Central", {"Rua Augusta"});
     database.addReference("clientes", "Nova Lda");
     ServerBookStore books;
-    QCOMPARE(books.open(database.conninfo()), errNone);
-    const std::unique_ptr<Finder> finder = books.makeFinder();
-    QCOMPARE(finder->prepare(), errNone);
-    QCOMPARE(finder->catchUp(-1), errNone);
+    const std::unique_ptr<Finder> finder = indexedFinder(database, books);
+    QVERIFY(finder);
     database.exec("UPDATE clientesRefData SET ref2 = 'Faro' WHERE ref = 'Ótica Central'");
     database.exec("UPDATE clientesRefData SET ref2 = 'Porto' WHERE ref = 'Nova Lda'");
     database.exec("UPDATE clientesRef SET ref = ref WHERE ref = 'Ótica Central'");
@@ -187,10 +190,8 @@ class TestServerFind : public QObject {
     TestDatabase database;
     database.addReference("clientes", "Ótica Central", {"Rua Augusta"});
     ServerBookStore books;
-    QCOMPARE(books.open(database.conninfo()), errNone);
-    const std::unique_ptr<Finder> finder = books.makeFinder();
-    QCOMPARE(finder->prepare(), errNone);
-    QCOMPARE(finder->catchUp(-1), errNone);
+    const std::unique_ptr<Finder> finder = indexedFinder(database, books);
+    QVERIFY(finder);
     database.exec("DROP FUNCTION wikuFind_first(text[], text[], bigint)");
     QCOMPARE(finder->prepare(), errNone);
     QCOMPARE(database.value("SELECT count(*) FROM wikuFindPending"), QStringLiteral("0"));
