@@ -12,8 +12,9 @@
 namespace store {
 namespace {
 
-// The tables of a company's texts, in the order of the kinds the one statement gives.
-enum Kind { kListed, kData, kContacts, kContactData, kNotes };
+// The tables of a company's texts, in the order the one statement gives them: a contact's
+// fields come before its RefCom row, which then finds them.
+enum Kind { kListed, kData, kContactData, kContacts, kNotes };
 
 // The rows of TABLE whose company key is one of $1 (a JSON array), as KIND, the company's key
 // and COLUMNS, padded with Nulls to WIDTH: the keys' digests as an array, so that the key's
@@ -66,11 +67,8 @@ int readServerCompanies(ServerConnection& connection, const QString& book, const
                                         {jsonArray(keys)}, &rows);
   if (error != errNone) return error;
 
-  // The kinds come in order: the companies listed first, their contacts before the contacts'
-  // fields are needed.
   constexpr int kFirst = 3;  // the first text after the kind, the row's id and the key
   QHash<QString, QStringList> fieldsOfContact;  // company key, newline, contact key
-  QList<int> contactRows;
   for (int i = 0; i < rows.count(); ++i) {
     const QString key = rows.text(i, 2);
     switch (rows.number(i, 0)) {
@@ -84,26 +82,22 @@ int readServerCompanies(ServerConnection& connection, const QString& book, const
         if (const auto company = companies.find(key); company != companies.end())
           company->fields = fieldsOf(rows, i, kFirst, int(referenceFields.size()));
         break;
-      case kContacts:
-        contactRows << i;
-        break;
       case kContactData:
         fieldsOfContact.insert(key + '\n' + rows.text(i, kFirst),
                                fieldsOf(rows, i, kFirst + 1, int(contactFields.size())));
+        break;
+      case kContacts:
+        if (const auto company = companies.find(key); company != companies.end())
+          company->contacts.append(
+              {rows.text(i, kFirst),
+               fieldsOfContact.value(key + '\n' + rows.text(i, kFirst + 1),
+                                     QStringList(contactFields.size(), QString()))});
         break;
       case kNotes:
         if (const auto company = companies.find(key); company != companies.end())
           company->notes = rows.text(i, kFirst);
         break;
     }
-  }
-  for (const int i : contactRows) {
-    const auto company = companies.find(rows.text(i, 2));
-    if (company == companies.end()) continue;
-    company->contacts.append(
-        {rows.text(i, kFirst),
-         fieldsOfContact.value(rows.text(i, 2) + '\n' + rows.text(i, kFirst + 1),
-                               QStringList(contactFields.size(), QString()))});
   }
   return errNone;
 }
