@@ -37,22 +37,30 @@ double msSince(const QElapsedTimer& timer) {
   return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The engine's own query for TEXT's words: each a word start in the index's words, through
-// the trigram index, the first page of rows, nothing scored or named.
-double rawQueryMs(store::ServerConnection& connection, const QString& text) {
-  const QStringList words = store::findwords::words(text);
+// The engine's own query for TEXT's words, as the file's benchmark makes it: each a word start
+// in the index's words through the trigram index, a number of three or more digits there or
+// among the inner parts of numbers, so that it finds the same companies, every id read and
+// nothing scored or named. With FIRST_PAGE, only the first page of rows in any order, which is
+// less than the program's search ever reads: a word's tiers and several words' scores are
+// bounded by the rows that hold them, not by the page.
+double rawQueryMs(store::ServerConnection& connection, const QString& text, bool firstPage) {
   store::ServerValues values;
   QStringList conditions;
-  for (const QString& word : words) {
+  for (const QString& word : store::findwords::words(text)) {
     values << "% " + word + '%';
-    conditions << QStringLiteral("words LIKE $%1").arg(values.size());
+    QString condition = QStringLiteral("words LIKE $%1").arg(values.size());
+    if (store::findwords::looksInsideNumbers(word)) {
+      values << "% " + QString(QChar(store::findwords::kPartMark)) + word + '%';
+      condition = QStringLiteral("(%1 OR parts LIKE $%2)").arg(condition).arg(values.size());
+    }
+    conditions << condition;
   }
   QElapsedTimer timer;
   timer.start();
   store::ServerRows rows;
-  connection.exec(QStringLiteral("SELECT id FROM wikuFind WHERE %1 LIMIT %2")
-                      .arg(conditions.join(" AND "))
-                      .arg(kPage),
+  connection.exec(QStringLiteral("SELECT id FROM wikuFind WHERE %1%2")
+                      .arg(conditions.join(" AND "),
+                           firstPage ? QStringLiteral(" LIMIT %1").arg(kPage) : QString()),
                   values, &rows);
   return msSince(timer);
 }
@@ -111,9 +119,17 @@ int main(int argc, char** argv) {
 
   store::ServerConnection raw;
   raw.open(conninfo, {});
-  std::vector<double> keys, searches, raws, keyRatios, searchRatios;
-  // Each prefix's times over the runs: key to results, search alone, raw query.
-  std::map<QString, std::vector<double>> keyTimes, searchTimes, rawTimes;
+  // A raw query's form, with its times and each key's ratios to it.
+  struct Raw {
+    bool firstPage;
+    const char* title;
+    std::vector<double> ms{}, keyRatios{}, searchRatios{};
+    std::map<QString, std::vector<double>> byPrefix{};
+  };
+  Raw raws[] = {{false, "raw query, every match"}, {true, "raw query, first page only"}};
+  std::vector<double> keys, searches;
+  // Each prefix's times over the runs: key to results, search alone.
+  std::map<QString, std::vector<double>> keyTimes, searchTimes;
   double slowest = 0;
   for (int repeat = 0; repeat < repeats; ++repeat) {
     for (const char* query : bench::kTypedQueries) {
@@ -131,39 +147,51 @@ int main(int argc, char** argv) {
           finder->place(found[row], prefix);
         }
         const double keyMs = msSince(key);
-        const double rawMs = rawQueryMs(raw, prefix);
         keys.push_back(keyMs);
         searches.push_back(searched);
-        raws.push_back(rawMs);
-        keyRatios.push_back(keyMs / std::max(rawMs, 0.001));
-        searchRatios.push_back(searched / std::max(rawMs, 0.001));
         keyTimes[prefix].push_back(keyMs);
         searchTimes[prefix].push_back(searched);
-        rawTimes[prefix].push_back(rawMs);
         slowest = std::max(slowest, keyMs);
+        for (Raw& form : raws) {
+          const double rawMs = std::max(rawQueryMs(raw, prefix, form.firstPage), 0.001);
+          form.ms.push_back(rawMs);
+          form.keyRatios.push_back(keyMs / rawMs);
+          form.searchRatios.push_back(searched / rawMs);
+          form.byPrefix[prefix].push_back(rawMs);
+        }
       }
     }
   }
   if (qEnvironmentVariableIsSet("WIKU_BENCH_KEYS")) {
-    out << "key: median ms key to results, search alone, raw query; search / raw\n";
+    out << "key: median ms key to results, search alone, raw query (every match, first page); "
+           "search / raw (every match, first page)\n";
     for (const auto& [prefix, times] : keyTimes) {
       const double search = bench::median(searchTimes[prefix]);
-      const double rawMs = bench::median(rawTimes[prefix]);
-      out << QStringLiteral("%1 %2 %3 %4 %5\n")
-                 .arg('"' + prefix + '"', -18)
-                 .arg(bench::median(times), 8, 'f', 2)
-                 .arg(search, 8, 'f', 2)
-                 .arg(rawMs, 8, 'f', 2)
-                 .arg(search / std::max(rawMs, 0.001), 6, 'f', 2);
+      QString line = QStringLiteral("%1 %2 %3")
+                         .arg('"' + prefix + '"', -18)
+                         .arg(bench::median(times), 8, 'f', 2)
+                         .arg(search, 8, 'f', 2);
+      for (const Raw& form : raws)
+        line += QStringLiteral(" %1").arg(bench::median(form.byPrefix.at(prefix)), 8, 'f', 2);
+      for (const Raw& form : raws)
+        line +=
+            QStringLiteral(" %1").arg(search / bench::median(form.byPrefix.at(prefix)), 6, 'f', 2);
+      out << line << '\n';
     }
   }
   out << keys.size() << " keystrokes of 3+ characters (" << repeats << " runs): median "
       << QString::number(bench::median(keys), 'f', 2)
-      << " ms from key to results with their places ("
-      << QString::number(bench::median(searches), 'f', 2) << " ms the search alone), raw query "
-      << QString::number(bench::median(raws), 'f', 2) << " ms; median ratio to it "
-      << QString::number(bench::median(keyRatios), 'f', 2) << " key to results, "
-      << QString::number(bench::median(searchRatios), 'f', 2) << " the search alone; slowest key "
+      << " ms from key to results with their places, "
+      << QString::number(bench::median(searches), 'f', 2) << " ms the search alone; slowest key "
       << QString::number(slowest, 'f', 1) << " ms\n";
+  for (const Raw& form : raws)
+    out << form.title << ": median " << QString::number(bench::median(form.ms), 'f', 2)
+        << " ms; key to results / it: "
+        << QString::number(bench::median(keys) / bench::median(form.ms), 'f', 2) << " as medians, "
+        << QString::number(bench::median(form.keyRatios), 'f', 2)
+        << " as the keys' median; search alone / it: "
+        << QString::number(bench::median(searches) / bench::median(form.ms), 'f', 2)
+        << " as medians, " << QString::number(bench::median(form.searchRatios), 'f', 2)
+        << " as the keys' median\n";
   return 0;
 }
