@@ -64,6 +64,22 @@ class SearchedText {
   QList<qsizetype> m_digitOrigin;
 };
 
+// MARKS in the text's order, those that overlap or touch made one: words found in one another
+// ("ana anabela") are one stretch of bold.
+QList<FoundPlace::Mark> apart(QList<FoundPlace::Mark> marks) {
+  std::sort(marks.begin(), marks.end(),
+            [](const FoundPlace::Mark& a, const FoundPlace::Mark& b) { return a.start < b.start; });
+  QList<FoundPlace::Mark> joined;
+  for (const FoundPlace::Mark& mark : marks) {
+    if (!joined.isEmpty() && mark.start <= joined.last().start + joined.last().length)
+      joined.last().length =
+          std::max(joined.last().length, mark.start + mark.length - joined.last().start);
+    else
+      joined << mark;
+  }
+  return joined;
+}
+
 }  // namespace
 
 IndexedText indexedText(const CompanyContent& company) {
@@ -100,32 +116,28 @@ FoundPlace placeIn(const CompanyContent& texts, const QString& text, int* held, 
   candidates.append({QString(), "ref15", texts.notes});
   int bestCount = 0;
   for (const Candidate& candidate : candidates) {
-    int count = 0;
-    qsizetype start = 0, length = 0;
     if (candidate.value.isEmpty()) continue;
     SearchedText searched(candidate.value);
+    QList<FoundPlace::Mark> marks;
     for (const QString& word : words) {
-      qsizetype wordStart = 0, wordLength = 0;
-      if (!searched.locate(word, wordStart, wordLength)) continue;
-      if (count++ == 0) {
-        start = wordStart;
-        length = wordLength;
-      }
+      FoundPlace::Mark mark;
+      if (searched.locate(word, mark.start, mark.length)) marks << mark;
     }
-    if (count > bestCount) {
-      bestCount = count;
-      best = {candidate.contact, candidate.column, candidate.value, start, length};
+    if (marks.size() > bestCount) {
+      bestCount = int(marks.size());
+      best = {candidate.contact, candidate.column, candidate.value, apart(marks)};
     }
   }
   if (held) *held = bestCount;
   return best;
 }
 
-QString FoundPlace::line(qsizetype* lineStart) const {
+QString FoundPlace::line(qsizetype* lineBegin) const {
+  const qsizetype start = marks.isEmpty() ? 0 : marks.first().start;
   const qsizetype begin = start > 0 ? value.lastIndexOf(u'\n', start - 1) + 1 : 0;
   qsizetype end = value.indexOf(u'\n', start);
   if (end < 0) end = value.size();
-  if (lineStart) *lineStart = start - begin;
+  if (lineBegin) *lineBegin = begin;
   QString text = value.mid(begin, end - begin);
   if (text.endsWith(u'\r')) text.chop(1);
   return text;

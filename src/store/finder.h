@@ -17,16 +17,19 @@ struct FoundCompany {
 };
 
 // Where a company holds the words: the field (its column, and the contact when it is a
-// contact's) and the part of its text that matched.
+// contact's) and the parts of its text that matched.
 struct FoundPlace {
+  struct Mark {
+    qsizetype start = 0;
+    qsizetype length = 0;
+  };
   QString contact;  // empty unless the match is in a contact
   QString column;   // "ref" the name, "ref1".."ref9", "com" a contact's name, "ref10".."ref14",
                     // "ref15" the notes
   QString value;
-  qsizetype start = 0;
-  qsizetype length = 0;
-  // The line of VALUE that holds the match, and the match's place in it.
-  QString line(qsizetype* lineStart = nullptr) const;
+  QList<Mark> marks;  // where VALUE holds the words found in it, in the text's order, apart
+  // The line of VALUE that holds the first mark, and where that line begins in VALUE.
+  QString line(qsizetype* lineBegin = nullptr) const;
 };
 
 class Finder {

@@ -33,15 +33,15 @@ namespace {
 const QString kCustomers = QStringLiteral("clientes");
 const QString kSuppliers = QStringLiteral("fornecedores");
 
-// A result row as "company|contact|field|matching part".
+// A result row as "company|contact|field|matching parts", the parts joined by "+".
 QString rowText(const QAbstractItemModel* model, int row) {
-  const QString found = model->index(row, FindResults::Found).data().toString();
-  const QPoint match =
-      model->index(row, FindResults::Found).data(FindResults::kMatchRole).toPoint();
+  const QModelIndex found = model->index(row, FindResults::Found);
+  QStringList parts;
+  for (const QVariant& part : found.data(FindResults::kMatchRole).toList())
+    parts << found.data().toString().mid(part.toPoint().x(), part.toPoint().y());
   return QStringList{model->index(row, FindResults::Company).data().toString(),
                      model->index(row, FindResults::Contact).data().toString(),
-                     model->index(row, FindResults::Field).data().toString(),
-                     found.mid(match.x(), match.y())}
+                     model->index(row, FindResults::Field).data().toString(), parts.join('+')}
       .join('|');
 }
 
@@ -130,10 +130,18 @@ class TestFind : public QObject {
     QTest::newRow("phone by its digits")
         << "213421234" << QStringList{"José Ótica Lda|Maria Silva|Phone|21 342 1234"};
     QTest::newRow("phone by its groups")
-        << "342 1234" << QStringList{"José Ótica Lda|Maria Silva|Phone|342"};
+        << "342 1234" << QStringList{"José Ótica Lda|Maria Silva|Phone|342+1234"};
     QTest::newRow("part of an e-mail address")
-        << "silva@otica" << QStringList{"José Ótica Lda|Maria Silva|Email|silva"};
-    QTest::newRow("a word of the notes") << "30 dias" << QStringList{"José Ótica Lda||Notes|30"};
+        << "silva@otica" << QStringList{"José Ótica Lda|Maria Silva|Email|silva+otica"};
+    QTest::newRow("a word of the notes")
+        << "30 dias" << QStringList{"José Ótica Lda||Notes|30+dias"};
+    // The line of the first word is shown, so a word on another line has nothing to mark.
+    QTest::newRow("words on two lines of the notes")
+        << "2019 dias" << QStringList{"José Ótica Lda||Notes|dias"};
+    QTest::newRow("a word inside another marked once")
+        << "jos jose"
+        << QStringList{"José Ótica Lda||Assignment|José",
+                       "Jose Ferreira & Filhos||Assignment|Jose"};
     QTest::newRow("start of a word")
         << "lib" << QStringList{"Jose Ferreira & Filhos||Street address|Lib"};
     QTest::newRow("digits inside a number")
@@ -266,7 +274,7 @@ class TestFind : public QObject {
     QVERIFY(main);
     runFind(main, main->Combo1, [](frmFind* find) {
       QTest::keyClicks(find->Text1, "21 000");
-      QCOMPARE(rowTexts(find->List1), QStringList{"Ótica Central [Suppliers]|Rui|Phone|21"});
+      QCOMPARE(rowTexts(find->List1), QStringList{"Ótica Central [Suppliers]|Rui|Phone|21+000"});
       QTest::keyClick(find->Text1, Qt::Key_Return);
     });
     QTest::qWait(0);

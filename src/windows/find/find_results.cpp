@@ -81,15 +81,24 @@ QVariant FindResults::data(const QModelIndex& index, int role) const {
       return role == Qt::DisplayRole ? fieldCaption(place(index.row()).column) : QVariant();
     case Found: {
       const store::FoundPlace& where = place(index.row());
-      qsizetype start = 0;
-      const QString line = where.line(&start);
-      // A long line shows from a little before the match.
-      const qsizetype from = qMax<qsizetype>(0, start - kLeadingCharacters);
+      qsizetype begin = 0;
+      const QString line = where.line(&begin);
+      // A long line shows from a little before the first match.
+      const qsizetype first = where.marks.isEmpty() ? 0 : where.marks.first().start - begin;
+      const qsizetype from = qMax<qsizetype>(0, first - kLeadingCharacters);
       const QString shown =
           (from > 0 ? QStringLiteral("…") : QString()) + line.mid(from, kShownCharacters);
       if (role == Qt::DisplayRole) return shown;
-      const qsizetype matchStart = start - from + (from > 0 ? 1 : 0);
-      return QPoint(int(matchStart), int(qMin(where.length, shown.size() - matchStart)));
+      // The marks as places in the text shown, cut where it ends; those of other lines are not.
+      const qsizetype shift = begin + from - (from > 0 ? 1 : 0);
+      QVariantList marks;
+      for (const store::FoundPlace::Mark& mark : where.marks) {
+        const qsizetype start = mark.start - shift;
+        if (mark.start < begin || mark.start >= begin + line.size() || start >= shown.size())
+          continue;
+        marks << QPoint(int(start), int(qMin(mark.length, shown.size() - start)));
+      }
+      return marks;
     }
     default:
       return {};

@@ -14,7 +14,8 @@ class FindResults : public QAbstractTableModel {
 
  public:
   enum Column { Company, Contact, Field, Found, ColumnCount };
-  // The matching part of the Found column: a QPoint of its start and length in the text.
+  // The matching parts of the Found column: a list of QPoints, each a part's start and length
+  // in the text, in the text's order.
   static constexpr int kMatchRole = Qt::UserRole;
 
   FindResults(store::Finder& finder, QObject* parent);

@@ -43,20 +43,27 @@ class MatchDelegate : public QStyledItemDelegate {
       item.text.clear();
       item.widget->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
     }
-    // Columns without a match draw their whole text as the part before it.
-    const QPoint match = index.data(FindResults::kMatchRole).toPoint();
-    const QString parts[] = {text.left(match.x()), text.mid(match.x(), match.y()),
-                             text.mid(match.x() + match.y())};
+    // The text in runs, plain and bold by turns; columns without a match are one plain run.
+    QList<std::pair<QString, bool>> runs;
+    qsizetype done = 0;
+    for (const QVariant& part : index.data(FindResults::kMatchRole).toList()) {
+      const QPoint match = part.toPoint();
+      runs.append({text.mid(done, match.x() - done), false});
+      runs.append({text.mid(match.x(), match.y()), true});
+      done = match.x() + match.y();
+    }
+    runs.append({text.mid(done), false});
     QRect area = option.rect.adjusted(3, 0, -3, 0);
     painter->save();
     painter->setPen(option.palette.color(
         option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    for (int i = 0; i < 3 && area.width() > 0; ++i) {
-      if (parts[i].isEmpty()) continue;
+    for (const auto& [part, bold] : runs) {
+      if (area.width() <= 0) break;
+      if (part.isEmpty()) continue;
       QFont font = option.font;
-      font.setBold(i == 1);
+      font.setBold(bold);
       painter->setFont(font);
-      const QStaticText& run = prepared(parts[i], font, area.width());
+      const QStaticText& run = prepared(part, font, area.width());
       const int top = area.top() + (area.height() - int(run.size().height())) / 2;
       painter->drawStaticText(QPoint(area.left(), top), run);
       area.setLeft(area.left() + int(run.size().width()));
