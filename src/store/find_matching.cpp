@@ -66,7 +66,7 @@ class SearchedText {
 
 // MARKS in the text's order, those that overlap or touch made one: words found in one another
 // ("ana anabela") are one stretch of bold.
-QList<FoundPlace::Mark> apart(QList<FoundPlace::Mark> marks) {
+QList<FoundPlace::Mark> inTextOrder(QList<FoundPlace::Mark> marks) {
   std::sort(marks.begin(), marks.end(),
             [](const FoundPlace::Mark& a, const FoundPlace::Mark& b) { return a.start < b.start; });
   QList<FoundPlace::Mark> joined;
@@ -125,7 +125,7 @@ FoundPlace placeIn(const CompanyContent& texts, const QString& text, int* held, 
     }
     if (marks.size() > bestCount) {
       bestCount = int(marks.size());
-      best = {candidate.contact, candidate.column, candidate.value, apart(marks)};
+      best = {candidate.contact, candidate.column, candidate.value, inTextOrder(marks)};
     }
   }
   if (held) *held = bestCount;

@@ -27,7 +27,7 @@ struct FoundPlace {
   QString column;   // "ref" the name, "ref1".."ref9", "com" a contact's name, "ref10".."ref14",
                     // "ref15" the notes
   QString value;
-  QList<Mark> marks;  // where VALUE holds the words found in it, in the text's order, apart
+  QList<Mark> marks;  // where VALUE holds the words found in it, in its order, none overlapping
   // The line of VALUE that holds the first mark, and where that line begins in VALUE.
   QString line(qsizetype* lineBegin = nullptr) const;
 };
