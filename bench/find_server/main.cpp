@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -119,6 +120,18 @@ int main(int argc, char** argv) {
 
   store::ServerConnection raw;
   raw.open(conninfo, {});
+  // The statistics are refreshed on a connection of their own after the last step: the keys
+  // are timed once they are, as a person's keys are a few seconds after the first index.
+  QElapsedTimer refreshed;
+  refreshed.start();
+  for (store::ServerRows vacuumed;
+       raw.exec("SELECT last_vacuum IS NOT NULL FROM pg_stat_user_tables "
+                "WHERE relname = 'wikufind'",
+                {}, &vacuumed) == store::errNone &&
+       vacuumed.count() == 1 && vacuumed.text(0, 0) != QLatin1String("t") &&
+       refreshed.elapsed() < 120000;)
+    QThread::msleep(50);
+  out << "statistics refreshed " << refreshed.elapsed() << " ms after the last step\n";
   // A raw query's form, with its times and each key's ratios to it.
   struct Raw {
     bool firstPage;

@@ -354,7 +354,7 @@ WriteResult ServerBookStore::writeNotes(const Book& book, const QString& referen
 }
 
 std::unique_ptr<Finder> ServerBookStore::makeFinder() {
-  return std::make_unique<ServerFinder>(*m_connection);
+  return std::make_unique<ServerFinder>(*m_connection, m_findBroughtIn);
 }
 
 }  // namespace store

@@ -87,6 +87,9 @@ class ServerBookStore : public BookStore {
 
   std::unique_ptr<ServerConnection> m_connection;
   int m_reconnectionsTold = 0;
+  // Companies brought into the find index since its statistics were refreshed, over the
+  // finders that come and go with each step of the upkeep.
+  int m_findBroughtIn = 0;
 };
 
 }  // namespace store

@@ -80,15 +80,14 @@ int ServerConnection::open(const QString& conninfo, const QString& password,
   return error;
 }
 
-int ServerConnection::connect() {
-  m_neededPassword = false;
+pg_conn* ServerConnection::connectNew() {
   char* parseError = nullptr;
   PQconninfoOption* parsed = PQconninfoParse(m_conninfo.constData(), &parseError);
   // libpq's own text may quote a piece of the string, and so of a password in it.
   PQfreemem(parseError);
   if (!parsed) {
     m_message = QStringLiteral("the server address is not a valid connection string");
-    return errServerGone;
+    return nullptr;
   }
   PQconninfoFree(parsed);
   // Later entries win: a timeout in the string is kept, the encoding is always UTF-8.
@@ -101,23 +100,58 @@ int ServerConnection::connect() {
   }
   keys.push_back(nullptr);
   values.push_back(nullptr);
-  m_conn = PQconnectdbParams(keys.data(), values.data(), 1);
-  m_lost = false;
-  m_kept.clear();
-  if (PQstatus(m_conn) != CONNECTION_OK) {
-    m_neededPassword = PQconnectionNeedsPassword(m_conn) != 0;
-    m_message = withoutSecret(QString::fromUtf8(PQerrorMessage(m_conn)), m_password);
-    PQfinish(m_conn);
-    m_conn = nullptr;
-    return errServerGone;
+  pg_conn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+  if (PQstatus(conn) != CONNECTION_OK) {
+    m_neededPassword = PQconnectionNeedsPassword(conn) != 0;
+    m_message = withoutSecret(QString::fromUtf8(PQerrorMessage(conn)), m_password);
+    PQfinish(conn);
+    return nullptr;
   }
   PQsetNoticeProcessor(
-      m_conn, [](void*, const char*) {}, nullptr);
+      conn, [](void*, const char*) {}, nullptr);
+  return conn;
+}
+
+int ServerConnection::connect() {
+  m_neededPassword = false;
+  m_conn = connectNew();
+  m_lost = false;
+  m_kept.clear();
+  if (!m_conn) return errServerGone;
   if (!m_channel.isEmpty()) return execOnce("LISTEN " + m_channel.toUtf8(), {}, nullptr, false);
   return errNone;
 }
 
+int ServerConnection::startAside(const QString& sql) {
+  endAside(false);
+  if (m_aside) return errNone;
+  m_aside = connectNew();
+  if (!m_aside) return errServerGone;
+  if (PQsendQuery(m_aside, sql.toUtf8().constData()) == 1) return errNone;
+  m_message = withoutSecret(QString::fromUtf8(PQerrorMessage(m_aside)), m_password);
+  endAside(true);
+  return errServerGone;
+}
+
+void ServerConnection::endAside(bool now) {
+  if (!m_aside) return;
+  if (!now && PQconsumeInput(m_aside) == 1) {
+    while (!PQisBusy(m_aside)) {
+      PGresult* result = PQgetResult(m_aside);
+      if (!result) {
+        now = true;
+        break;
+      }
+      PQclear(result);
+    }
+  }
+  if (!now && PQstatus(m_aside) == CONNECTION_OK) return;
+  PQfinish(m_aside);
+  m_aside = nullptr;
+}
+
 void ServerConnection::close() {
+  endAside(true);
   if (m_conn) PQfinish(m_conn);
   m_conn = nullptr;
   m_depth = 0;
@@ -210,6 +244,7 @@ int ServerConnection::execRetried(const QString& sql, const ServerValues& values
   // A transaction lost with its connection refuses every further step until it is ended, so
   // that no step of it lands on a new connection on its own.
   if (m_transactionLost) return errServerGone;
+  endAside(false);
   const QByteArray text = sql.toUtf8();
   // Outside a transaction nothing was half done: a statement that found the connection lost
   // is sent again once on a new one.
@@ -258,6 +293,7 @@ void ServerConnection::rollback() {
 }
 
 QList<ServerNotice> ServerConnection::takeNotices() {
+  endAside(false);
   QList<ServerNotice> notices;
   if (!m_opened) return notices;
   if (!m_conn || m_lost || PQstatus(m_conn) != CONNECTION_OK || PQconsumeInput(m_conn) == 0) {

@@ -81,13 +81,25 @@ class ServerConnection {
   // connection is made again here, at most every few seconds.
   QList<ServerNotice> takeNotices();
 
+  // Starts SQL on a connection of its own and returns without waiting for its end: upkeep the
+  // server may take seconds over (a vacuum) while nobody needs its answer. That connection is
+  // closed once the statement is done, as seen by this connection's later calls, or when this
+  // one is closed; the server still runs the statement to its end then. One at a time: while
+  // one runs, another is not started.
+  int startAside(const QString& sql);
+
  private:
   int connect();
+  // A new connection to the server, or null with m_message set.
+  pg_conn* connectNew();
+  // Closes the connection of startAside once its statement is done, or at once with NOW.
+  void endAside(bool now);
   int execOnce(const QByteArray& sql, const ServerValues& values, ServerRows* rows, bool kept);
   int execRetried(const QString& sql, const ServerValues& values, ServerRows* rows, bool kept);
   int reconnect();
 
   pg_conn* m_conn = nullptr;
+  pg_conn* m_aside = nullptr;
   QByteArray m_conninfo;
   QByteArray m_password;
   QString m_channel;

@@ -74,8 +74,8 @@ struct ServerFinder::LastResults {
   const CompanyContent* textsOf(ServerConnection& connection, const FoundCompany& company);
 };
 
-ServerFinder::ServerFinder(ServerConnection& connection)
-    : m_connection(connection), m_last(std::make_unique<LastResults>()) {}
+ServerFinder::ServerFinder(ServerConnection& connection, int& broughtIn)
+    : m_connection(connection), m_last(std::make_unique<LastResults>()), m_broughtIn(broughtIn) {}
 
 ServerFinder::~ServerFinder() = default;
 
@@ -199,14 +199,19 @@ int ServerFinder::bringIn(int limit, bool* more) {
   if (drained && m_broughtIn >= kAnalyzedAfter) {
     m_broughtIn = 0;
     ServerRows owner;
-    if (m_connection.exec("SELECT pg_has_role(relowner, 'USAGE') FROM pg_class "
-                          "WHERE oid = 'wikuFind'::regclass",
-                          {}, &owner) == errNone &&
-        owner.count() == 1 && owner.text(0, 0) == QLatin1String("t"))
-      // A vacuum cannot run inside a transaction: one the caller holds open gets the
-      // statistics alone.
-      m_connection.exec(QLatin1String(m_connection.inTransaction() ? "ANALYZE wikuFind"
-                                                                   : "VACUUM (ANALYZE) wikuFind"));
+    const bool owned = m_connection.exec(
+                           "SELECT pg_has_role(relowner, 'USAGE') FROM pg_class "
+                           "WHERE oid = 'wikuFind'::regclass",
+                           {}, &owner) == errNone &&
+                       owner.count() == 1 && owner.text(0, 0) == QLatin1String("t");
+    // The vacuum takes a second or two at 100,000 companies: it runs on a connection of its
+    // own while the window goes on. A vacuum cannot run inside a transaction, and another
+    // connection would not see the rows of one the caller holds open: that one gets the
+    // statistics alone, in it.
+    if (owned && m_connection.inTransaction())
+      m_connection.exec("ANALYZE wikuFind");
+    else if (owned)
+      m_connection.startAside("VACUUM (ANALYZE) wikuFind");
   }
   if (error == errNone && more) *more = queued() && mayWrite;
   return error;

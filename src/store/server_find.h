@@ -16,7 +16,9 @@ class ServerConnection;
 
 class ServerFinder : public Finder {
  public:
-  explicit ServerFinder(ServerConnection& connection);
+  // BROUGHT_IN counts the companies brought in since the index's statistics were refreshed,
+  // kept by the books: the upkeep makes a finder for each of its steps.
+  ServerFinder(ServerConnection& connection, int& broughtIn);
   ~ServerFinder() override;
 
   int prepare() override;
@@ -46,8 +48,7 @@ class ServerFinder : public Finder {
   // The most changes to bring in before the next search, when a catch-up was asked for
   // without wanting to know what is left (catchUp()).
   std::optional<int> m_caughtUpAtSearch;
-  // Companies brought in since the index's statistics were last refreshed.
-  int m_broughtIn = 0;
+  int& m_broughtIn;
 };
 
 }  // namespace store

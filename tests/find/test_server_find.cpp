@@ -241,23 +241,32 @@ class TestServerFind : public QObject {
     QCOMPARE(names(*read, "nova"), QStringList{"Nova Lda"});
   }
 
-  // A large queue done with, even by a step that took exactly its last rows, leaves the
-  // index's statistics refreshed and its pending index rows merged, so that searches are
-  // planned for the rows there are.
+  // A large queue done with, in steps each of a finder of its own as the upkeep takes it, even
+  // by a step that took exactly its last rows, leaves the index's statistics refreshed and its
+  // pending index rows merged, so that searches are planned for the rows there are. The
+  // vacuum runs on a connection of its own after the step has returned, to its end even when
+  // the books are closed at once.
+  void aLargeQueueDoneWithRefreshesTheStatistics_data() {
+    QTest::addColumn<bool>("closedAtOnce");
+    QTest::newRow("books kept open") << false;
+    QTest::newRow("books closed at once") << true;
+  }
   void aLargeQueueDoneWithRefreshesTheStatistics() {
+    QFETCH(bool, closedAtOnce);
     TestDatabase database;
     database.exec(
         "INSERT INTO clientesRef (ref, refkey) "
         "SELECT 'Loja ' || i, 'LOJA ' || i FROM generate_series(1, 1000) i");
     ServerBookStore books;
     QCOMPARE(books.open(database.conninfo()), errNone);
-    const std::unique_ptr<Finder> finder = books.makeFinder();
-    QCOMPARE(finder->prepare(), errNone);
-    for (bool more = true; more;) QCOMPARE(finder->catchUp(500, &more), errNone);
+    QCOMPARE(books.makeFinder()->prepare(), errNone);
+    for (bool more = true; more;) QCOMPARE(books.makeFinder()->catchUp(300, &more), errNone);
+    if (closedAtOnce) books.close();
     QCOMPARE(database.value("SELECT count(*) FROM wikuFind"), QStringLiteral("1000"));
-    QCOMPARE(database.value("SELECT last_vacuum IS NOT NULL AND last_analyze IS NOT NULL "
-                            "FROM pg_stat_user_tables WHERE relname = 'wikufind'"),
-             QStringLiteral("t"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        database.value("SELECT last_vacuum IS NOT NULL AND last_analyze IS NOT NULL "
+                       "FROM pg_stat_user_tables WHERE relname = 'wikufind'"),
+        QStringLiteral("t"), 20000);
   }
 
  private:
