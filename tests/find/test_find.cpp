@@ -135,7 +135,8 @@ class TestFind : public QObject {
         << "silva@otica" << QStringList{"José Ótica Lda|Maria Silva|Email|silva+otica"};
     QTest::newRow("a word of the notes")
         << "30 dias" << QStringList{"José Ótica Lda||Notes|30+dias"};
-    // The line of the first word is shown, so a word on another line has nothing to mark.
+    // The line that holds the first of the words found is shown: a word on another line has
+    // nothing to mark there.
     QTest::newRow("words on two lines of the notes")
         << "2019 dias" << QStringList{"José Ótica Lda||Notes|dias"};
     QTest::newRow("a word inside another marked once")
