@@ -10,7 +10,8 @@ QString strMsgTitle, strMakerMail, strFromDatabase, strInvalidValue, strValueExi
     strCapWebsite, strCapTaxNumber, strCapDistance, strCapContacts, strCapPhone, strCapFax,
     strCapMobile, strCapEmail, strCapNotes, strMenuSource, strMenuClipPostal, strMenuClipLocal,
     strMenuPrintRecord, strMenuMailList, strMenuPostalList, strMenuNotes, strMenuVersion;
-QString strFindCaption, strFindCompany, strFindContact, strFindField, strFindFound, strFindNoIndex;
+QString strFindCaption, strFindCompany, strFindContact, strFindField, strFindFound, strFindNoIndex,
+    strFindIndexing;
 
 namespace {
 
@@ -80,8 +81,10 @@ const Entry kEntries[] = {
      "A procura não está disponível:\r\neste utilizador não pode criar o seu índice.",
      "Find is not available:\r\nthis login may not make its index.",
      "La búsqueda no está disponible:\r\neste usuario no puede crear su índice."},
+    {&strFindIndexing, "Ainda a indexar: podem faltar resultados.",
+     "Still indexing: some results may be missing.", "Aún indexando: pueden faltar resultados."},
 };
-static_assert(std::size(kEntries) == 40);
+static_assert(std::size(kEntries) == 41);
 
 void assignColumn(const char* Entry::*column, const QString& makerMail) {
   for (const Entry& entry : kEntries) {

@@ -13,11 +13,11 @@ extern QString strMsgTitle, strMakerMail, strFromDatabase, strInvalidValue, strV
     strCapMobile, strCapEmail, strCapNotes, strMenuSource, strMenuClipPostal, strMenuClipLocal,
     strMenuPrintRecord, strMenuMailList, strMenuPostalList, strMenuNotes, strMenuVersion;
 
-// The find window: its caption and the heads of its result columns.
+// The find window: its caption, the heads of its result columns, and its notices.
 extern QString strFindCaption, strFindCompany, strFindContact, strFindField, strFindFound,
-    strFindNoIndex;
+    strFindNoIndex, strFindIndexing;
 
-// Sets all 39 entries for LANGUAGE ("pt", "uk" or "es", compared exactly); any other code
+// Sets all 40 entries for LANGUAGE ("pt", "uk" or "es", compared exactly); any other code
 // assigns nothing. MAKER_MAIL is the installation's contact address, the same in every language.
 void fillCatalogue(const QString& language, const QString& makerMail);
 

@@ -214,15 +214,10 @@ int FindIndex::prepare() {
 }
 
 int FindIndex::catchUp(int limit, bool* more) {
-  const auto queued = [&] {
-    Query& left = d->statement("SELECT EXISTS (SELECT 1 FROM wikuFindPending)");
-    const bool any = left.exec() == 0 && left.hasRow() && left.integer(0) == 1;
-    left.reset();
-    return any;
-  };
   // Most searches find nothing queued: no write lock is taken for them.
   if (more) *more = false;
-  if (!queued()) return 0;
+  bool any = false;
+  if (queued(any) != 0 || !any) return 0;
   const int error = d->database.withCacheSize(-kIndexingCacheKiB, [&] {
     return d->database.inTransaction([&] {
       Query pending(d->database,
@@ -251,7 +246,15 @@ int FindIndex::catchUp(int limit, bool* more) {
     });
   });
   d->forgetShown();
-  if (more) *more = queued();
+  if (more) queued(*more);
+  return error;
+}
+
+int FindIndex::queued(bool& any) {
+  Query& left = d->statement("SELECT EXISTS (SELECT 1 FROM wikuFindPending)");
+  const int error = left.exec();
+  any = error == 0 && left.hasRow() && left.integer(0) == 1;
+  left.reset();
   return error;
 }
 

@@ -22,6 +22,7 @@ class FindIndex : public Finder {
 
   int prepare() override;
   int catchUp(int limit, bool* more = nullptr) override;
+  int queued(bool& any) override;
   int search(const QString& text, const QString& activeBook, int limit, QList<FoundCompany>& found,
              int named = -1) override;
   int name(FoundCompany& company) override;

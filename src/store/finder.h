@@ -42,6 +42,9 @@ class Finder {
   // Brings up to LIMIT queued changes into the index (every one with a negative LIMIT).
   // MORE tells whether changes are still queued.
   virtual int catchUp(int limit, bool* more = nullptr) = 0;
+  // Whether changes wait to be brought in: while any do, a search may miss the companies they
+  // are of.
+  virtual int queued(bool& any) = 0;
   // The companies of both books that hold every word of TEXT, ACTIVE_BOOK's first, each
   // book's best first; at most LIMIT. TEXT is only ever looked for, never read as syntax.
   // The first NAMED of them (all when negative) come with their names; the others' are read

@@ -93,6 +93,13 @@ int ServerFinder::catchUp(int limit, bool* more) {
   return bringIn(limit, more);
 }
 
+int ServerFinder::queued(bool& any) {
+  ServerRows left;
+  const int error = m_connection.exec("SELECT EXISTS (SELECT 1 FROM wikuFindPending)", {}, &left);
+  any = error == errNone && left.count() == 1 && left.text(0, 0) == QLatin1String("t");
+  return error;
+}
+
 int ServerFinder::bringIn(int limit, bool* more) {
   // A login that may only read leaves the queue to the others.
   bool mayWrite = false;

@@ -24,6 +24,7 @@ class ServerFinder : public Finder {
   int prepare() override;
   // Without MORE and with a LIMIT, done by the next search as it looks at the queue.
   int catchUp(int limit, bool* more = nullptr) override;
+  int queued(bool& any) override;
   int search(const QString& text, const QString& activeBook, int limit, QList<FoundCompany>& found,
              int named = -1) override;
   int name(FoundCompany& company) override;

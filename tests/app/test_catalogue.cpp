@@ -18,7 +18,8 @@ QList<QString*> allEntries() {
           &strCapEmail,      &strCapNotes,        &strMenuSource,     &strMenuClipPostal,
           &strMenuClipLocal, &strMenuPrintRecord, &strMenuMailList,   &strMenuPostalList,
           &strMenuNotes,     &strMenuVersion,     &strFindCaption,    &strFindCompany,
-          &strFindContact,   &strFindField,       &strFindFound,      &strFindNoIndex};
+          &strFindContact,   &strFindField,       &strFindFound,      &strFindNoIndex,
+          &strFindIndexing};
 }
 
 }  // namespace

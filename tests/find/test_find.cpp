@@ -3,6 +3,7 @@
 // book), text that looks like query syntax, and the index following every change and
 // surviving damage.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
@@ -285,6 +286,24 @@ class TestFind : public QObject {
     QCOMPARE(suppliers->Combo1->currentText(), QStringLiteral("Ótica Central"));
     QCOMPARE(suppliers->Combo2->currentText(), QStringLiteral("Rui"));
     QCOMPARE(m_books->value("SELECT wiKuSource FROM abcSystem"), kSuppliers);
+  }
+
+  // More changes than a key takes in (a first index, a large import) are taken in by the
+  // window a step at a time: until they are, a notice says so, and then what is typed is
+  // looked for again without another key.
+  void whileIndexingTheWindowSaysSo() {
+    for (int i = 1; i <= 300; ++i) m_books->addReference(kCustomers, QString("Loja %1").arg(i));
+    frmWiku* main = openMain();
+    QVERIFY(main);
+    runFind(main, main->Combo1, [](frmFind* find) {
+      QVERIFY(find->Label1->isVisible());
+      QCOMPARE(find->Label1->text(), catalogue::strFindIndexing);
+      find->Text1->setText("loja 300");
+      QCOMPARE(rowTexts(find->List1), QStringList{});
+      QTRY_COMPARE_WITH_TIMEOUT(rowTexts(find->List1), QStringList{"Loja 300||Assignment|Loja+300"},
+                                20000);
+      QVERIFY(!find->Label1->isVisible());
+    });
   }
 
   // What is on screen is in the file, and so in the index, before the first word is typed.

@@ -1,7 +1,6 @@
 #include "windows/find/find_command.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWindow>
 
@@ -14,17 +13,13 @@
 #include "store/store_state.h"
 #include "windows/common/frmMsgBox.h"
 #include "windows/find/frmFind.h"
+#include "windows/find/index_steps.h"
 #include "windows/main/frmWiku.h"
 #include "windows/menu/menu_commands.h"
 
 namespace findwindow {
 namespace {
 
-// Each idle moment brings in as many companies as fit in about this time, so that typing stays
-// smooth while as few steps as possible (each one a commit) build a first index.
-constexpr qint64 kStepNs = 40'000'000;
-constexpr qint64 kFewestPerStep = 20;
-constexpr qint64 kMostPerStep = 5000;
 // The first step waits until the main window has been drawn; a file another program holds is
 // tried again after a pause. Books shared with others get their changes from the others'
 // programs at any time: their index is looked at again after the same pause.
@@ -62,35 +57,29 @@ void startUpkeep() {
   auto* timer = new QTimer(QCoreApplication::instance());
   timer->setSingleShot(true);
   const bool shared = modMain::booksOnServer();
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, shared] {
-    static bool prepared = false;
-    // The main window holds the books open; between two of them there is nothing to do.
-    if (!store::books().isOpen()) {
-      timer->start(kRetryDelayMs);
-      return;
-    }
-    const std::unique_ptr<store::Finder> finder = store::books().makeFinder();
-    if (!prepared && finder->prepare() != 0) {
-      timer->start(kRetryDelayMs);
-      return;
-    }
-    prepared = true;
-    static int perStep = kFewestPerStep;
-    bool more = false;
-    QElapsedTimer step;
-    step.start();
-    const int error = finder->catchUp(perStep, &more);
-    // The next step's size from this one's pace, at most twice as many.
-    const qint64 spent = qMax<qint64>(step.nsecsElapsed(), 1);
-    const qint64 paced = qMin<qint64>(2 * perStep, perStep * kStepNs / spent);
-    perStep = int(qBound<qint64>(kFewestPerStep, paced, kMostPerStep));
-    if (more && error == 0)
-      timer->start(0);
-    else if (error != 0 || shared)
-      timer->start(kRetryDelayMs);
-    else
-      timer->deleteLater();
-  });
+  QObject::connect(timer, &QTimer::timeout, timer,
+                   [timer, shared, prepared = false, steps = IndexSteps()]() mutable {
+                     // The main window holds the books open; between two of them there is nothing
+                     // to do.
+                     if (!store::books().isOpen()) {
+                       timer->start(kRetryDelayMs);
+                       return;
+                     }
+                     const std::unique_ptr<store::Finder> finder = store::books().makeFinder();
+                     if (!prepared && finder->prepare() != 0) {
+                       timer->start(kRetryDelayMs);
+                       return;
+                     }
+                     prepared = true;
+                     bool more = false;
+                     const int error = steps.step(*finder, &more);
+                     if (more && error == 0)
+                       timer->start(0);
+                     else if (error != 0 || shared)
+                       timer->start(kRetryDelayMs);
+                     else
+                       timer->deleteLater();
+                   });
   timer->start(kFirstStepDelayMs);
 }
 

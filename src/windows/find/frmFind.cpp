@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeView>
 
 #include "windows/find/find_results.h"
@@ -11,10 +12,15 @@ namespace {
 
 // As many companies as a person reads; the best come first.
 constexpr int kMostShown = 200;
-// Changes taken into the index before a search: all of them but for a first index still
-// being built in the background, which would keep the person waiting; that one goes on in
-// idle moments and the results grow with it.
-constexpr int kMostCaughtUp = 1000;
+// Changes taken into the index before a search: the person's own last changes, but not a
+// first index or a large import, which would keep them waiting at every key (a thousand
+// companies take about a second at 100,000). Those go on in idle moments, the notice says
+// so, and the results are looked for again once they are done.
+constexpr int kMostCaughtUp = 100;
+// How often the window looks whether the index is still being built, and how long it waits
+// before its first step of building it.
+constexpr int kIndexWatchMs = 1000;
+constexpr int kFirstStepDelayMs = 500;
 
 }  // namespace
 
@@ -28,6 +34,10 @@ frmFind::frmFind(const QString& activeBook, store::Finder& finder, QWidget* owne
   connect(List1, &QTreeView::doubleClicked, this, &frmFind::choose);
   Text1->installEventFilter(this);
   List1->installEventFilter(this);
+  m_indexWatch = new QTimer(this);
+  m_indexWatch->setSingleShot(true);
+  connect(m_indexWatch, &QTimer::timeout, this, [this] { lookAtIndex(true); });
+  lookAtIndex(false);
 }
 
 frmFind::~frmFind() = default;
@@ -39,6 +49,28 @@ void frmFind::search() {
   m_finder.search(Text1->text(), m_activeBook, kMostShown, found, 0);
   m_results->setResults(found, Text1->text(), m_activeBook);
   if (!found.isEmpty()) List1->setCurrentIndex(m_results->index(0, 0));
+}
+
+void frmFind::lookAtIndex(bool step) {
+  bool any = false;
+  if (m_finder.queued(any) == 0 && any) {
+    showIndexing(true);
+    m_indexing = true;
+    // The window takes the rest in itself, a short step at a time between keys: after an
+    // import nothing else would while it is open. The first step waits until it is drawn.
+    bool more = false;
+    const bool stepped = step && m_steps.step(m_finder, &more) == 0;
+    m_indexWatch->start(!step ? kFirstStepDelayMs : stepped ? 0 : kIndexWatchMs);
+    return;
+  }
+  m_indexWatch->start(kIndexWatchMs);
+  if (!m_indexing) return;
+  // Complete now: what is typed is looked for in all of it, the highlighted row kept.
+  showIndexing(false);
+  m_indexing = false;
+  const int row = List1->currentIndex().row();
+  search();
+  if (row > 0 && row < m_results->rowCount()) List1->setCurrentIndex(m_results->index(row, 0));
 }
 
 void frmFind::moveHighlight(int step) {

@@ -1,6 +1,7 @@
 // Load of the find window: positions, sizes, font, colours and caption, in twips.
 #include <QCache>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStaticText>
@@ -113,7 +114,6 @@ void frmFind::layOut(QWidget* owner) {
                         : 0;
   platform::setOuterGeometryTwips(this, left, top, kWindowWidth, kWindowHeight);
   const int innerWidth = platform::pixelsToTwipsX(width());
-  const int innerHeight = platform::pixelsToTwipsY(height());
   setFont(platform::arial8());
 
   Text1 = new QLineEdit(this);
@@ -125,9 +125,6 @@ void frmFind::layOut(QWidget* owner) {
 
   List1 = new QTreeView(this);
   List1->setObjectName(QStringLiteral("List1"));
-  const int listTop = 2 * kMargin + kTextHeight;
-  platform::placeTwips(List1, kMargin, listTop, innerWidth - 2 * kMargin,
-                       innerHeight - listTop - kMargin);
   List1->setPalette(white);
   List1->setRootIsDecorated(false);
   List1->setUniformRowHeights(true);
@@ -142,5 +139,22 @@ void frmFind::layOut(QWidget* owner) {
   List1->header()->setStretchLastSection(true);
   List1->header()->setSectionsMovable(false);
 
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  showIndexing(false);
+
   Text1->setFocus();
+}
+
+void frmFind::showIndexing(bool shown) {
+  const int innerWidth = platform::pixelsToTwipsX(width());
+  const int innerHeight = platform::pixelsToTwipsY(height());
+  const int listTop = 2 * kMargin + kTextHeight;
+  const int noticeHeight = shown ? kTextHeight + kMargin : 0;
+  platform::placeTwips(List1, kMargin, listTop, innerWidth - 2 * kMargin,
+                       innerHeight - listTop - kMargin - noticeHeight);
+  platform::placeTwips(Label1, kMargin, innerHeight - kMargin - kTextHeight,
+                       innerWidth - 2 * kMargin, kTextHeight);
+  Label1->setText(catalogue::strFindIndexing);
+  Label1->setVisible(shown);
 }
