@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWindow>
+#include <memory>
 
 #include "app/catalogue.h"
 #include "app/modMain.h"
@@ -57,29 +58,30 @@ void startUpkeep() {
   auto* timer = new QTimer(QCoreApplication::instance());
   timer->setSingleShot(true);
   const bool shared = modMain::booksOnServer();
-  QObject::connect(timer, &QTimer::timeout, timer,
-                   [timer, shared, prepared = false, steps = IndexSteps()]() mutable {
-                     // The main window holds the books open; between two of them there is nothing
-                     // to do.
-                     if (!store::books().isOpen()) {
-                       timer->start(kRetryDelayMs);
-                       return;
-                     }
-                     const std::unique_ptr<store::Finder> finder = store::books().makeFinder();
-                     if (!prepared && finder->prepare() != 0) {
-                       timer->start(kRetryDelayMs);
-                       return;
-                     }
-                     prepared = true;
-                     bool more = false;
-                     const int error = steps.step(*finder, &more);
-                     if (more && error == 0)
-                       timer->start(0);
-                     else if (error != 0 || shared)
-                       timer->start(kRetryDelayMs);
-                     else
-                       timer->deleteLater();
-                   });
+  // What the steps keep between them: whether the index was prepared, and their pace.
+  auto prepared = std::make_shared<bool>(false);
+  auto steps = std::make_shared<IndexSteps>();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, shared, prepared, steps] {
+    // The main window holds the books open; between two of them there is nothing to do.
+    if (!store::books().isOpen()) {
+      timer->start(kRetryDelayMs);
+      return;
+    }
+    const std::unique_ptr<store::Finder> finder = store::books().makeFinder();
+    if (!*prepared && finder->prepare() != 0) {
+      timer->start(kRetryDelayMs);
+      return;
+    }
+    *prepared = true;
+    bool more = false;
+    const int error = steps->step(*finder, &more);
+    if (more && error == 0)
+      timer->start(0);
+    else if (error != 0 || shared)
+      timer->start(kRetryDelayMs);
+    else
+      timer->deleteLater();
+  });
   timer->start(kFirstStepDelayMs);
 }
 

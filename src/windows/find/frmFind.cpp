@@ -53,13 +53,18 @@ void frmFind::search() {
 
 void frmFind::lookAtIndex(bool step) {
   bool any = false;
-  if (m_finder.queued(any) == 0 && any) {
+  if (m_finder.queued(any) != 0) {
+    m_indexWatch->start(kIndexWatchMs);
+    return;
+  }
+  // The window takes what waits in itself, a short step at a time between keys: after an
+  // import nothing else would while it is open. The first step waits until it is drawn. A
+  // change or two of other people's is taken in at one step and needs no notice.
+  bool stepped = false;
+  if (any && step) stepped = m_steps.step(m_finder, &any) == 0;
+  if (any) {
     showIndexing(true);
     m_indexing = true;
-    // The window takes the rest in itself, a short step at a time between keys: after an
-    // import nothing else would while it is open. The first step waits until it is drawn.
-    bool more = false;
-    const bool stepped = step && m_steps.step(m_finder, &more) == 0;
     m_indexWatch->start(!step ? kFirstStepDelayMs : stepped ? 0 : kIndexWatchMs);
     return;
   }

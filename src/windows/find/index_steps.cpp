@@ -7,7 +7,6 @@
 namespace {
 
 constexpr qint64 kStepNs = 40'000'000;
-constexpr qint64 kFewestPerStep = 20;
 constexpr qint64 kMostPerStep = 5000;
 
 }  // namespace

@@ -16,5 +16,6 @@ class IndexSteps {
   int step(store::Finder& finder, bool* more);
 
  private:
-  qint64 m_perStep = 20;  // the fewest a step takes
+  static constexpr qint64 kFewestPerStep = 20;
+  qint64 m_perStep = kFewestPerStep;
 };
